@@ -1,0 +1,39 @@
+#pragma once
+
+// The analogue (s-domain) reference of every filter, and the mappings from it to digital
+// biquads. Pure functions: they read their arguments and write only the output they are given.
+// Any thread may call them; they allocate nothing.
+//
+// Analogue section: {b2, b1, b0, a2, a1, a0}, H(s) = (b2 s^2 + b1 s + b0) / (a2 s^2 + a1 s + a0).
+// Digital section:  {b0, b1, b2, a1, a2},     H(z) = (b0 + b1 z^-1 + b2 z^-2) / (1 + a1 z^-1 + a2 z^-2).
+// The prototype is built around `frequency` in whatever angular unit the caller chooses and must
+// be evaluated in that same unit.
+
+// Writes (order + 1) / 2 analogue sections into out (6 doubles each, at most 4 sections).
+void analogPrototype(double* out, int bypass, int type, float frequency, float gainDb, float q,
+                     float shift, float interactionDb, int order);
+
+// |H(j f)| of the whole prototype; 0 at exactly f = 0 and where a denominator vanishes.
+float analogMagnitude(float f, int bypass, int type, float frequency, float gainDb, float q,
+                      float shift, float interactionDb, int order);
+
+// arg H(j f) in radians: the plain sum of the sections' phases, each the true argument (atan2).
+float analogPhase(float f, int bypass, int type, float frequency, float gainDb, float q,
+                  float shift, float interactionDb, int order);
+
+// The Q a bell of gain factor A^(1/k) needs for the same band-edge measure as a bell of gain
+// factor A with quality q. Finite for every positive A, q and k.
+double interactionQ(double gainFactor, double q, double k);
+
+// Matched pole/zero mapping of one analogue section (in rad/s) blended toward the bilinear
+// transform prewarped at designFreqHz. Returns the blend factor t in 0..1.
+double analogToDigital(const double* section, double* out, double sampleRateHz,
+                       double designFreqHz);
+
+// Bilinear transform of one analogue section (in rad/s) prewarped at designFreqHz; returns the
+// normaliser D0.
+double bilinearTransform(const double* section, double* out, double sampleRateHz,
+                         double designFreqHz);
+
+// Digital peaking section whose gain at Nyquist is that of the analogue bell (Orfanidis).
+void designBell(double gainDb, double freqHz, double q, double sampleRateHz, double* out);

@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build, the tests and the benchmarks need; sourced by the
+# other scripts. Runs apt-get as root directly, otherwise through sudo.
+solvanta_install_deps() {
+    local pkgs=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
+                libfftw3-dev libcjson-dev libpng-dev zlib1g-dev libx11-dev gnuplot-nox)
+    local missing=()
+    for p in "${pkgs[@]}"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    local sudo=()
+    [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+    echo "Installing: ${missing[*]}"
+    "${sudo[@]}" apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
