@@ -1,0 +1,119 @@
+// The filter bank in its real configuration against a plain scalar direct-form-I biquad, both
+// over 48 kHz stereo blocks, so the figure is a ratio that holds on a busy machine.
+#include "EQBank.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <map>
+#include <random>
+#include <vector>
+
+namespace {
+
+constexpr float kRateHz = 48000.0f;
+constexpr double kFrameBudgetNs = 1e9 / 48000.0;
+
+std::map<int, double> gReferenceNsPerFrame;  // by block size, from the reference run
+
+std::vector<float> noiseBlock(int numFrames, unsigned seed) {
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<float> dist(-0.5f, 0.5f);
+    std::vector<float> out(static_cast<size_t>(numFrames));
+    for (auto& s : out) s = dist(rng);
+    return out;
+}
+
+void setRow(EQBank& bank, int row, int type, float freqHz, float gainDb, float q, int order) {
+    bank.setBypass(0, row, -1);
+    bank.setType(type, row, -1);
+    bank.setFrequency(freqHz, row, -1);
+    bank.setGain(gainDb, row, -1);
+    bank.setQ(q, row, -1);
+    bank.setOrder(order, row, -1);
+    for (int c = 0; c < EQBank::kChannels; ++c) bank.getFilter(row, c)->update(true);
+}
+
+// A typical mix setting: high-pass at 30 Hz, a low shelf, four bells, a high shelf, a gentle
+// low-pass; the second high-pass off.
+void typicalSetting(EQBank& bank) {
+    setRow(bank, 0, kTypeHPF, 30.0f, 0.0f, 0.707f, 2);
+    setRow(bank, 1, kTypeLowShelf, 120.0f, 3.0f, 0.707f, 2);
+    setRow(bank, 2, kTypeBell, 400.0f, -2.5f, 1.2f, 2);
+    setRow(bank, 3, kTypeBell, 1200.0f, 1.5f, 0.9f, 2);
+    setRow(bank, 4, kTypeBell, 3500.0f, -3.0f, 2.5f, 2);
+    setRow(bank, 5, kTypeBell, 7000.0f, 2.0f, 1.0f, 2);
+    setRow(bank, 6, kTypeHighShelf, 10000.0f, 2.5f, 0.707f, 2);
+    setRow(bank, 7, kTypeLPF, 18000.0f, 0.0f, 0.707f, 2);
+}
+
+// Every row active at order 8: four sections in each of the nine rows.
+void worstSetting(EQBank& bank) {
+    setRow(bank, 0, kTypeHPF, 40.0f, 0.0f, 1.0f, 8);
+    for (int row = 1; row <= 6; ++row)
+        setRow(bank, row, kTypeBell, 150.0f * static_cast<float>(row * row), 4.0f, 1.0f, 8);
+    setRow(bank, 7, kTypeLPF, 15000.0f, 0.0f, 1.0f, 8);
+    setRow(bank, 8, kTypeHPF, 20.0f, 0.0f, 0.707f, 8);
+}
+
+void reportPerFrame(benchmark::State& state, int numFrames, double elapsedNs) {
+    const double frames = static_cast<double>(state.iterations()) * numFrames;
+    const double nsPerFrame = elapsedNs / frames;
+    state.counters["ns_per_frame"] = nsPerFrame;
+    state.counters["x_realtime"] = kFrameBudgetNs / nsPerFrame;
+    state.SetItemsProcessed(static_cast<int64_t>(frames));
+}
+
+// The reference: one plain direct-form-I biquad per channel, scalar, double state.
+void BM_ScalarBiquadReference(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    auto left = noiseBlock(n, 1), right = noiseBlock(n, 2);
+    const double b0 = 1.02, b1 = -1.9, b2 = 0.9, a1 = -1.91, a2 = 0.92;
+    double st[2][4] = {};
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        for (int c = 0; c < 2; ++c) {
+            float* buf = c == 0 ? left.data() : right.data();
+            double x1 = st[c][0], x2 = st[c][1], y1 = st[c][2], y2 = st[c][3];
+            for (int i = 0; i < n; ++i) {
+                const double x = buf[i];
+                const double y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+                x2 = x1, x1 = x, y2 = y1, y1 = y;
+                buf[i] = static_cast<float>(y);
+            }
+            st[c][0] = x1, st[c][1] = x2, st[c][2] = y1, st[c][3] = y2;
+        }
+        benchmark::DoNotOptimize(left.data());
+        benchmark::DoNotOptimize(right.data());
+    }
+    const double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+    reportPerFrame(state, n, ns);
+    gReferenceNsPerFrame[n] = state.counters["ns_per_frame"];
+}
+
+template <void (*Setting)(EQBank&)>
+void BM_Bank(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    EQBank bank;
+    bank.setSampleRate(kRateHz);
+    Setting(bank);
+    auto left = noiseBlock(n, 1), right = noiseBlock(n, 2);
+    float* bufs[2] = {left.data(), right.data()};
+    for (int i = 0; i < 2048 / n + 2; ++i) bank.processFloat(bufs, n, 2);  // past the ramp
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        bank.processFloat(bufs, n, 2);
+        benchmark::DoNotOptimize(left.data());
+    }
+    const double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+    reportPerFrame(state, n, ns);
+    auto ref = gReferenceNsPerFrame.find(n);
+    if (ref != gReferenceNsPerFrame.end())
+        state.counters["x_reference_biquad"] = state.counters["ns_per_frame"] / ref->second;
+}
+
+} // namespace
+
+BENCHMARK(BM_ScalarBiquadReference)->RangeMultiplier(2)->Range(32, 1024);
+BENCHMARK_TEMPLATE(BM_Bank, typicalSetting)->Name("BM_BankTypical")->RangeMultiplier(2)->Range(32, 1024);
+BENCHMARK_TEMPLATE(BM_Bank, worstSetting)->Name("BM_BankWorstOrder8")->RangeMultiplier(2)->Range(32, 1024);

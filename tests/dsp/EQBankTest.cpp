@@ -1,0 +1,171 @@
+#include "EQBank.h"
+#include "Signals.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr int kBell = kTypeBell;
+
+void designRow(EQBank& bank, int row, int channel, int type, float freqHz, float gainDb,
+               float q) {
+    bank.setBypass(0, row, channel);
+    bank.setType(type, row, channel);
+    bank.setFrequency(freqHz, row, channel);
+    bank.setGain(gainDb, row, channel);
+    bank.setQ(q, row, channel);
+    const int first = channel == -1 ? 0 : channel, last = channel == -1 ? 1 : channel;
+    for (int c = first; c <= last; ++c) bank.getFilter(row, c)->update(true);
+}
+
+} // namespace
+
+TEST(EQBank, GetFilterReturnsNullOutsideTheGrid) {
+    EQBank bank;
+    EXPECT_EQ(nullptr, bank.getFilter(9, 0));
+    EXPECT_EQ(nullptr, bank.getFilter(0, 2));
+    EXPECT_EQ(nullptr, bank.getFilter(-1, 0));
+    EXPECT_EQ(nullptr, bank.getFilter(0, -1));
+    ASSERT_NE(nullptr, bank.getFilter(8, 1));
+    EXPECT_NE(bank.getFilter(8, 0), bank.getFilter(8, 1));
+    EXPECT_NE(bank.getFilter(7, 1), bank.getFilter(8, 1));
+}
+
+TEST(EQBank, NewBankPassesAudioUnchanged) {
+    EQBank bank;
+    auto left = testsignals::noise<float>(777, 1), right = testsignals::noise<float>(777, 2);
+    auto l = left, r = right;
+    float* bufs[2] = {l.data(), r.data()};
+    bank.processFloat(bufs, 777, 2);
+    EXPECT_EQ(0, std::memcmp(left.data(), l.data(), left.size() * sizeof(float)));
+    EXPECT_EQ(0, std::memcmp(right.data(), r.data(), right.size() * sizeof(float)));
+}
+
+TEST(EQBank, SetterWithChannelMinusOneReachesBothChannelsOfOneRow) {
+    EQBank bank;
+    bank.setGain(3.0f, 2, -1);
+    for (int row = 0; row < EQBank::kRows; ++row)
+        for (int c = 0; c < EQBank::kChannels; ++c)
+            EXPECT_EQ(row == 2 ? 3.0f : 0.0f, bank.getFilter(row, c)->getGain()) << row << c;
+    bank.setFrequency(250.0f, 4, 1);
+    EXPECT_EQ(250.0f, bank.getFilter(4, 1)->getFrequency());
+    EXPECT_EQ(1000.0f, bank.getFilter(4, 0)->getFrequency());
+}
+
+TEST(EQBank, EachChannelRunsThroughItsOwnRows) {
+    EQBank bank;
+    designRow(bank, 3, 0, kBell, 1000.0f, 9.0f, 1.0f);
+    designRow(bank, 7, 0, kTypeLPF, 5000.0f, 0.0f, 0.707f);
+    const auto in = testsignals::noise<double>(4096, 3);
+    auto l = in, r = in;
+    double* bufs[2] = {l.data(), r.data()};
+    bank.processDouble(bufs, 4096, 2);
+    EXPECT_EQ(0, std::memcmp(in.data(), r.data(), in.size() * sizeof(double)))
+        << "channel 1 has no active row";
+
+    // Channel 0 equals the same two filters run one after another on their own.
+    SolvantaEQ bell, lpf;
+    for (SolvantaEQ* f : {&bell, &lpf}) f->setBypass(0);
+    bell.setType(kBell), bell.setFrequency(1000.0f), bell.setGain(9.0f), bell.setQ(1.0f);
+    lpf.setType(kTypeLPF), lpf.setFrequency(5000.0f);
+    bell.update(true), lpf.update(true);
+    auto ref = in;
+    bell.processDouble(ref.data(), 4096);
+    lpf.processDouble(ref.data(), 4096);
+    EXPECT_EQ(0, std::memcmp(ref.data(), l.data(), in.size() * sizeof(double)));
+}
+
+TEST(EQBank, ProcessesAtMostTheChannelsItIsGivenAndSkipsNullBuffers) {
+    EQBank bank;
+    designRow(bank, 1, -1, kBell, 500.0f, -6.0f, 2.0f);
+    const auto in = testsignals::noise<float>(512, 4);
+    {
+        auto l = in, r = in;
+        float* bufs[2] = {l.data(), r.data()};
+        bank.processFloat(bufs, 512, 1);
+        EXPECT_NE(0, std::memcmp(in.data(), l.data(), in.size() * sizeof(float)));
+        EXPECT_EQ(0, std::memcmp(in.data(), r.data(), in.size() * sizeof(float)));
+    }
+    {
+        auto l = in;
+        float* bufs[2] = {l.data(), nullptr};
+        bank.processFloat(bufs, 512, 2);  // must not touch the null channel
+        EXPECT_NE(0, std::memcmp(in.data(), l.data(), in.size() * sizeof(float)));
+    }
+    {
+        auto l = in, r = in, extra = in;
+        float* bufs[3] = {l.data(), r.data(), extra.data()};
+        bank.processFloat(bufs, 512, 3);
+        EXPECT_EQ(0, std::memcmp(in.data(), extra.data(), in.size() * sizeof(float)));
+    }
+}
+
+TEST(EQBank, SampleRateReachesEveryFilterAndClearsItsState) {
+    EQBank bank;
+    designRow(bank, 2, -1, kBell, 2000.0f, 12.0f, 4.0f);
+    auto l = testsignals::noise<double>(256, 5), r = l;
+    double* bufs[2] = {l.data(), r.data()};
+    bank.processDouble(bufs, 256, 2);
+    bank.setSampleRate(96000.0f);
+    EXPECT_EQ(96000.0f, bank.getSampleRate());
+    for (int row = 0; row < EQBank::kRows; ++row)
+        for (int c = 0; c < EQBank::kChannels; ++c)
+            EXPECT_EQ(96000.0f, bank.getFilter(row, c)->getSampleRate());
+    // One zero sample through the (still designed) bell: with the history cleared the output
+    // is exactly zero; with the old history it would ring.
+    double z0 = 0.0, z1 = 0.0;
+    double* zb[2] = {&z0, &z1};
+    bank.processDouble(zb, 1, 2);
+    EXPECT_EQ(0.0, z0);
+    EXPECT_EQ(0.0, z1);
+}
+
+TEST(EQBank, TrueQFollowsTheInteractionOfBellsOnly) {
+    EQBank bank;
+    bank.setType(kBell, 3, -1);
+    bank.setGain(6.0f, 3, -1);
+    bank.setInteraction(6.0f, 3, -1);
+    EXPECT_NEAR(1.727, bank.getTrueQ(1.0, 3), 0.001);
+    bank.setType(kTypeNotch, 3, -1);
+    EXPECT_EQ(1.0, bank.getTrueQ(1.0, 3));
+}
+
+// Parameters change and designs land from one thread while another processes: the audio ends
+// on the last design, and ThreadSanitizer sees no race.
+TEST(EQBank, DesignsFromAnotherThreadReachTheAudio) {
+    EQBank bank;
+    std::atomic<bool> designing{true};
+    std::thread designer([&] {
+        for (int i = 0; i < 400; ++i) {
+            designRow(bank, 1 + i % 6, -1, kBell, 100.0f + 37.0f * static_cast<float>(i),
+                      static_cast<float>(i % 25) - 12.0f, 1.0f);
+            bank.setBypass(i % 3 == 0, 0, -1);
+            bank.getFilter(0, 0)->update(true);
+            bank.getFilter(0, 1)->update(true);
+            bank.getFilter(2, 0)->getMagnitude(1000.0f);
+        }
+        designing.store(false, std::memory_order_release);
+    });
+    std::vector<float> l(1024), r(1024);
+    float* bufs[2] = {l.data(), r.data()};
+    while (designing.load(std::memory_order_acquire)) {
+        l = testsignals::noise<float>(1024, 6);
+        r = l;
+        bank.processFloat(bufs, 1024, 2);
+        for (float s : l) ASSERT_TRUE(std::isfinite(s));
+    }
+    designer.join();
+    for (int i = 0; i < 2; ++i) bank.processFloat(bufs, 1024, 2);
+    for (int row = 1; row <= 6; ++row) {
+        auto* f = dynamic_cast<DF1Cascade*>(bank.getFilter(row, 0));
+        double target[20];
+        f->getCoefficients(target);
+        for (int i = 0; i < 5; ++i) EXPECT_EQ(target[i], f->currentCoefficients()[i]) << row;
+    }
+}
