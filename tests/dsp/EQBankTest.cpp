@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstring>
@@ -152,11 +153,12 @@ TEST(EQBank, DesignsFromAnotherThreadReachTheAudio) {
         }
         designing.store(false, std::memory_order_release);
     });
+    const auto in = testsignals::noise<float>(1024, 6);
     std::vector<float> l(1024), r(1024);
     float* bufs[2] = {l.data(), r.data()};
     while (designing.load(std::memory_order_acquire)) {
-        l = testsignals::noise<float>(1024, 6);
-        r = l;
+        std::copy(in.begin(), in.end(), l.begin());
+        std::copy(in.begin(), in.end(), r.begin());
         bank.processFloat(bufs, 1024, 2);
         for (float s : l) ASSERT_TRUE(std::isfinite(s));
     }
