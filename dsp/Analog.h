@@ -5,7 +5,8 @@
 // Any thread may call them; they allocate nothing.
 //
 // Analogue section: {b2, b1, b0, a2, a1, a0}, H(s) = (b2 s^2 + b1 s + b0) / (a2 s^2 + a1 s + a0).
-// Digital section:  {b0, b1, b2, a1, a2},     H(z) = (b0 + b1 z^-1 + b2 z^-2) / (1 + a1 z^-1 + a2 z^-2).
+// Digital section:  {b0, b1, b2, a1, a2},
+//                   H(z) = (b0 + b1 z^-1 + b2 z^-2) / (1 + a1 z^-1 + a2 z^-2).
 // The prototype is built around `frequency` in whatever angular unit the caller chooses and must
 // be evaluated in that same unit.
 
@@ -17,12 +18,21 @@ void analogPrototype(double* out, int bypass, int type, float frequency, float g
 float analogMagnitude(float f, int bypass, int type, float frequency, float gainDb, float q,
                       float shift, float interactionDb, int order);
 
-// arg H(j f) in radians: the plain sum of the sections' phases, each the true argument (atan2).
+// |H(j f)| of numSections analogue sections (f in the sections' own unit); 0 at exactly f = 0
+// and where a denominator vanishes. The designer's fitting targets use it too.
+float analogSectionsMagnitude(const double* sections, int numSections, float f);
+
+// arg H(j f) of numSections analogue sections, radians: the plain sum of the sections' phases,
+// each the true argument (atan2), also where its real part is exactly 0.
+float analogSectionsPhase(const double* sections, int numSections, float f);
+
+// arg H(j f) of the whole prototype in radians (analogSectionsPhase of its sections).
 float analogPhase(float f, int bypass, int type, float frequency, float gainDb, float q,
                   float shift, float interactionDb, int order);
 
 // The Q a bell of gain factor A^(1/k) needs for the same band-edge measure as a bell of gain
-// factor A with quality q. Finite for every positive A, q and k.
+// factor A with quality q. Computed in a well-conditioned form: finite for every gain, Q and
+// interaction the product uses, down to gains of a fraction of a millidecibel.
 double interactionQ(double gainFactor, double q, double k);
 
 // Matched pole/zero mapping of one analogue section (in rad/s) blended toward the bilinear

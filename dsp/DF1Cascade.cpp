@@ -14,10 +14,6 @@ constexpr double kPi = 3.14159265358979323846;
 // The double path keeps the recursion out of the subnormal range: state values below 2^-1021
 // (exponent field 0 or 1) are set to zero before each block.
 constexpr double kDoubleFlushBelow = 0x1p-1021;
-// The float path adds and removes these offsets in double precision: the first pulls decaying
-// state to exactly zero, the second keeps the float samples written back out of the subnormals.
-constexpr double kStateOffset = 1e-30;
-constexpr double kOutputOffset = 1e-15;
 
 void setUnity(double* section) { std::memcpy(section, kUnity, sizeof kUnity); }
 
@@ -116,7 +112,7 @@ void DF1Cascade::takeTarget() {
     const Target& t = handover_.front();
     if (t.resetSerial != takenResetSerial_) {
         takenResetSerial_ = t.resetSerial;
-        for (auto& s : state_) std::fill(std::begin(s), std::end(s), 0.0);
+        clearHistory();
     }
     runSkip_ = t.skipWhenSettled;
     if (t.targetSerial == takenTargetSerial_) return;
@@ -145,74 +141,50 @@ void DF1Cascade::takeTarget() {
     ramp_ = kRampLength;
 }
 
-template <class Sample>
-void DF1Cascade::processSection(int k, Sample* buffer, int numFrames, int rampAtStart) {
-    constexpr bool kIsFloat = std::is_same_v<Sample, float>;
-    double* st = state_[k];
-    if constexpr (!kIsFloat) {
-        for (int i = 0; i < 4; ++i)
-            if (std::fabs(st[i]) < kDoubleFlushBelow) st[i] = 0.0;
+int DF1Cascade::beginBlock(bool flushTinyState) {
+    takeTarget();
+    if (runSkip_ && ramp_ <= 0) {
+        skipping_ = true;
+        return 0;
     }
-    double x1 = st[0], x2 = st[1], y1 = st[2], y2 = st[3];
-    double* c = current_[k];
-
-    auto step = [&](int j, double b0, double b1, double b2, double a1, double a2) {
-        const double x = static_cast<double>(buffer[j]);
-        double y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
-        x2 = x1;
-        x1 = x;
-        y2 = y1;
-        if constexpr (kIsFloat) {
-            y = (y + kStateOffset) - kStateOffset;
-            y1 = y;
-            float o = static_cast<float>(y);
-            o = static_cast<float>(static_cast<double>(o) + kOutputOffset);
-            o = static_cast<float>(static_cast<double>(o) - kOutputOffset);
-            buffer[j] = o;
-        } else {
-            y1 = y;
-            buffer[j] = y;
-        }
-    };
-
-    // Samples j with rampAtStart - j >= 0 move the coefficients one step toward the target; the
-    // one at j == rampAtStart lands on it exactly.
-    const int rampFrames = rampAtStart >= 0 ? std::min(numFrames, rampAtStart + 1) : 0;
-    const double* tg = runTarget_[k];
-    const double* dl = delta_[k];
-    for (int j = 0; j < rampFrames; ++j) {
-        const double left = static_cast<double>(rampAtStart - j);
-        for (int i = 0; i < kDigitalSectionSize; ++i) c[i] = tg[i] - left * dl[i];
-        step(j, c[0], c[1], c[2], c[3], c[4]);
+    if (skipping_) {
+        // Resuming after a skip: the frozen history belongs to audio long gone.
+        clearHistory();
+        skipping_ = false;
     }
-    const double b0 = c[0], b1 = c[1], b2 = c[2], a1 = c[3], a2 = c[4];
-    for (int j = rampFrames; j < numFrames; ++j) step(j, b0, b1, b2, a1, a2);
+    if (flushTinyState) {
+        for (int k = 0; k < runSections_; ++k)
+            for (double& v : state_[k])
+                if (std::fabs(v) < kDoubleFlushBelow) v = 0.0;
+    }
+    return runSections_;
+}
 
-    // A non-finite input must not leave the section ringing NaN for ever.
-    if (!std::isfinite(y1) || !std::isfinite(y2) || !std::isfinite(x1) || !std::isfinite(x2))
-        x1 = x2 = y1 = y2 = 0.0;
-    st[0] = x1;
-    st[1] = x2;
-    st[2] = y1;
-    st[3] = y2;
+void DF1Cascade::endBlock(int numFrames) {
+    // A non-finite input must not leave a section ringing NaN for ever.
+    for (int k = 0; k < runSections_; ++k) {
+        bool finite = true;
+        for (double v : state_[k]) finite = finite && std::isfinite(v);
+        if (!finite) std::fill(std::begin(state_[k]), std::end(state_[k]), 0.0);
+    }
+    if (ramp_ >= 0) ramp_ -= numFrames;
 }
 
 template <class Sample>
 void DF1Cascade::process(Sample* buffer, int numFrames) {
     if (numFrames <= 0) return;
-    takeTarget();
-    if (runSkip_ && ramp_ <= 0) {
-        skipping_ = true;
-        return;
-    }
-    if (skipping_) {
-        // Resuming after a skip: the frozen history belongs to audio long gone.
-        for (auto& s : state_) std::fill(std::begin(s), std::end(s), 0.0);
-        skipping_ = false;
-    }
-    const int rampAtStart = ramp_;
-    for (int k = 0; k < runSections_; ++k) processSection(k, buffer, numFrames, rampAtStart);
-    if (ramp_ >= 0) ramp_ -= numFrames;
+    const int count = beginBlock(std::is_same_v<Sample, double>);
+    if (count == 0) return;
+    sectionrunner::Lane<1> lanes[kMaxSections];
+    for (int k = 0; k < count; ++k) copyToLane(k, lanes[k], 0);
+    Sample* buffers[1] = {buffer};
+    sectionrunner::run<1>(lanes, count, buffers, numFrames);
+    for (int k = 0; k < count; ++k) copyFromLane(k, lanes[k], 0);
+    endBlock(numFrames);
+}
+
+void DF1Cascade::clearHistory() {
+    for (auto& s : state_) std::fill(std::begin(s), std::end(s), 0.0);
 }
 
 void DF1Cascade::processDouble(double* buffer, int numFrames) { process(buffer, numFrames); }

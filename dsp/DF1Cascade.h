@@ -1,6 +1,7 @@
 #pragma once
 
 #include "EQ.h"
+#include "SectionRunner.h"
 #include "TripleBuffer.h"
 
 #include <cstdint>
@@ -33,6 +34,32 @@ public:
     void setTargetCoefficients(const double* in) override;
     void setInactive(int value) override;
 
+    // Audio thread: the block protocol by which an owner runs many cascades sample by sample
+    // (the bank does). beginBlock takes the newest target and returns the number of sections
+    // to run, 0 when the filter is skipped; the owner copies those sections into lanes, runs
+    // them, copies them back and calls endBlock. flushTinyState is the double path's guard.
+    int beginBlock(bool flushTinyState);
+    void endBlock(int numFrames);
+    template <int W>
+    void copyToLane(int k, sectionrunner::Lane<W>& lane, int w) const {
+        for (int i = 0; i < 4; ++i) lane.state[i][w] = state_[k][i];
+        for (int i = 0; i < kDigitalSectionSize; ++i) {
+            lane.current[i][w] = current_[k][i];
+            lane.target[i][w] = runTarget_[k][i];
+            lane.delta[i][w] = delta_[k][i];
+        }
+        lane.rampAtStart = ramp_;
+    }
+    template <int W>
+    void copyFromLane(int k, const sectionrunner::Lane<W>& lane, int w) {
+        for (int i = 0; i < 4; ++i) state_[k][i] = lane.state[i][w];
+        for (int i = 0; i < kDigitalSectionSize; ++i) current_[k][i] = lane.current[i][w];
+    }
+
+    // Audio thread: forgets the signal history, for a cascade that runs again after its owner
+    // stopped running it for a while.
+    void clearHistory();
+
     // Audio thread (or when no audio runs): samples left in the ramp; <= 0 when none runs.
     int rampRemaining() const { return ramp_; }
     // Audio thread: the coefficients in use, 5 per section.
@@ -54,8 +81,6 @@ private:
     void takeTarget();
     template <class Sample>
     void process(Sample* buffer, int numFrames);
-    template <class Sample>
-    void processSection(int k, Sample* buffer, int numFrames, int rampAtStart);
 
     // Control side.
     double target_[kMaxSections][kDigitalSectionSize];

@@ -3,6 +3,7 @@
 #include "Analog.h"
 
 #include <cmath>
+#include <type_traits>
 
 EQBank::EQBank() { EQBank::setSampleRate(44100.0f); }
 
@@ -21,20 +22,59 @@ void EQBank::forChannels(int row, int channel, Fn&& fn) {
     update(false);
 }
 
-void EQBank::processDouble(double** buffers, int numFrames, int numChannels) {
+// Every active section of every row runs sample by sample. When both channels run the same
+// sections at the same point of their ramps (always so when both are driven alike), they run
+// together, one channel in each half of a vector.
+template <class Sample>
+void EQBank::processRows(Sample** buffers, int numFrames, int numChannels) {
+    if (numFrames <= 0) return;
     const int n = numChannels < kChannels ? numChannels : kChannels;
+    int counts[kChannels] = {};
     for (int c = 0; c < n; ++c) {
         if (buffers[c] == nullptr) continue;
-        for (int row = 0; row < kRows; ++row) cell(row, c).processDouble(buffers[c], numFrames);
+        for (int row = 0; row < kRows; ++row) {
+            SolvantaEQ& f = cell(row, c);
+            const int sections = f.beginBlock(std::is_same_v<Sample, double>);
+            for (int k = 0; k < sections; ++k) laneRefs_[c][counts[c]++] = {&f, k};
+        }
     }
+    bool paired = n == 2 && buffers[0] != nullptr && buffers[1] != nullptr &&
+                  counts[0] == counts[1] && counts[0] > 0;
+    for (int i = 0; paired && i < counts[0]; ++i) {
+        const LaneRef &l = laneRefs_[0][i], &r = laneRefs_[1][i];
+        paired = l.section == r.section && l.cell->rampRemaining() == r.cell->rampRemaining();
+    }
+    if (paired) {
+        for (int i = 0; i < counts[0]; ++i) {
+            laneRefs_[0][i].cell->copyToLane(laneRefs_[0][i].section, pairedLanes_[i], 0);
+            laneRefs_[1][i].cell->copyToLane(laneRefs_[1][i].section, pairedLanes_[i], 1);
+        }
+        sectionrunner::run<2>(pairedLanes_, counts[0], buffers, numFrames);
+        for (int i = 0; i < counts[0]; ++i) {
+            laneRefs_[0][i].cell->copyFromLane(laneRefs_[0][i].section, pairedLanes_[i], 0);
+            laneRefs_[1][i].cell->copyFromLane(laneRefs_[1][i].section, pairedLanes_[i], 1);
+        }
+    } else {
+        for (int c = 0; c < n; ++c) {
+            if (counts[c] == 0) continue;
+            for (int i = 0; i < counts[c]; ++i)
+                laneRefs_[c][i].cell->copyToLane(laneRefs_[c][i].section, lanes_[i], 0);
+            sectionrunner::run<1>(lanes_, counts[c], &buffers[c], numFrames);
+            for (int i = 0; i < counts[c]; ++i)
+                laneRefs_[c][i].cell->copyFromLane(laneRefs_[c][i].section, lanes_[i], 0);
+        }
+    }
+    for (int c = 0; c < n; ++c)
+        for (int i = 0; i < counts[c]; ++i)
+            if (laneRefs_[c][i].section == 0) laneRefs_[c][i].cell->endBlock(numFrames);
+}
+
+void EQBank::processDouble(double** buffers, int numFrames, int numChannels) {
+    processRows(buffers, numFrames, numChannels);
 }
 
 void EQBank::processFloat(float** buffers, int numFrames, int numChannels) {
-    const int n = numChannels < kChannels ? numChannels : kChannels;
-    for (int c = 0; c < n; ++c) {
-        if (buffers[c] == nullptr) continue;
-        for (int row = 0; row < kRows; ++row) cell(row, c).processFloat(buffers[c], numFrames);
-    }
+    processRows(buffers, numFrames, numChannels);
 }
 
 void EQBank::setSampleRate(float rateHz) {

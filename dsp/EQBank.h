@@ -42,7 +42,19 @@ protected:
 private:
     template <class Fn>
     void forChannels(int row, int channel, Fn&& fn);
+    template <class Sample>
+    void processRows(Sample** buffers, int numFrames, int numChannels);
+
+    static constexpr int kMaxLanes = kRows * kMaxSections;
+    struct LaneRef {
+        SolvantaEQ* cell;
+        int section;
+    };
 
     SolvantaEQ cells_[kRows * kChannels];
+    // Audio side: the sections that run in the current block, and their working copies.
+    LaneRef laneRefs_[kChannels][kMaxLanes];
+    sectionrunner::Lane<1> lanes_[kMaxLanes];
+    sectionrunner::Lane<2> pairedLanes_[kMaxLanes];
     float sampleRate_ = 44100.0f;
 };

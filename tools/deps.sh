@@ -3,7 +3,8 @@
 # other scripts. Runs apt-get as root directly, otherwise through sudo.
 solvanta_install_deps() {
     local pkgs=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-                libfftw3-dev libcjson-dev libpng-dev zlib1g-dev libx11-dev gnuplot-nox)
+                libfftw3-dev libcjson-dev libpng-dev zlib1g-dev libx11-dev gnuplot-nox
+                clang libclang-rt-14-dev locales)
     local missing=()
     for p in "${pkgs[@]}"; do
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

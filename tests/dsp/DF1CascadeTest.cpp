@@ -161,6 +161,40 @@ TEST(DF1Cascade, SettledCascadeHasTheMagnitudeItReports) {
     }
 }
 
+// The plain loop of a settled float cascade, written out: section after section over the
+// block, double arithmetic, the state offset and the float output rounding.
+std::vector<float> referenceFloatCascade(const std::vector<double>& coeffs, std::vector<float> buf) {
+    for (size_t k = 0; k < coeffs.size() / 5; ++k) {
+        const double* c = &coeffs[5 * k];
+        double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+        for (float& s : buf) {
+            const double x = s;
+            double y = c[0] * x + c[1] * x1 + c[2] * x2 - c[3] * y1 - c[4] * y2;
+            x2 = x1, x1 = x, y2 = y1;
+            y1 = (y + 1e-30) - 1e-30;
+            float o = static_cast<float>(y1);
+            o = static_cast<float>(static_cast<double>(o) + 1e-15);
+            s = static_cast<float>(static_cast<double>(o) - 1e-15);
+        }
+    }
+    return buf;
+}
+
+TEST(DF1Cascade, SettledFloatCascadeMatchesThePlainLoopBitForBit) {
+    PlainCascade f;
+    f.setOrder(6);
+    const auto target = sections({{{80.0, 6.0, 0.7}}, {{900.0, -9.0, 4.0}}, {{7000.0, 3.0, 1.0}}});
+    f.setFlat(true);
+    f.setTargetCoefficients(target.data());
+    std::vector<float> settle(1001, 0.0f);
+    f.processFloat(settle.data(), 1001);  // the ramp on silence: state stays exactly zero
+    const auto in = testsignals::noise<float>(2048, 21);
+    auto out = in;
+    f.processFloat(out.data(), 2048);
+    const auto ref = referenceFloatCascade(target, in);
+    EXPECT_EQ(0, std::memcmp(ref.data(), out.data(), ref.size() * sizeof(float)));
+}
+
 TEST(DF1Cascade, MagnitudeQueryEdgeValues) {
     PlainCascade f;
     EXPECT_EQ(0.0f, f.getMagnitude(0.0f));

@@ -171,3 +171,32 @@ TEST(EQBank, DesignsFromAnotherThreadReachTheAudio) {
         for (int i = 0; i < 5; ++i) EXPECT_EQ(target[i], f->currentCoefficients()[i]) << row;
     }
 }
+
+// The two channels run together in one vector when they are driven alike; that path must give
+// the same bits as each channel run on its own, ramps included.
+TEST(EQBank, ChannelsRunTogetherGiveTheSameBitsAsEachAlone) {
+    auto design = [](EQBank& bank) {
+        designRow(bank, 0, -1, kTypeHPF, 60.0f, 0.0f, 0.9f);
+        bank.setOrder(5, 0, -1);
+        bank.getFilter(0, 0)->update(true), bank.getFilter(0, 1)->update(true);
+        designRow(bank, 2, -1, kBell, 700.0f, -7.0f, 3.0f);
+        designRow(bank, 6, -1, kTypeHighShelf, 9000.0f, 4.0f, 0.7f);
+    };
+    for (int blockSize : {1, 64, 1000}) {
+        EQBank together, alone;
+        design(together), design(alone);
+        const auto inL = testsignals::noise<float>(3000, 11), inR = testsignals::noise<float>(3000, 12);
+        auto tl = inL, tr = inR, al = inL, ar = inR;
+        for (int i = 0; i < 3000; i += blockSize) {
+            const int n = std::min(blockSize, 3000 - i);
+            float* both[2] = {tl.data() + i, tr.data() + i};
+            together.processFloat(both, n, 2);
+            float* left[2] = {al.data() + i, nullptr};
+            alone.processFloat(left, n, 2);
+            float* right[2] = {nullptr, ar.data() + i};
+            alone.processFloat(right, n, 2);
+        }
+        EXPECT_EQ(0, std::memcmp(tl.data(), al.data(), tl.size() * sizeof(float))) << blockSize;
+        EXPECT_EQ(0, std::memcmp(tr.data(), ar.data(), tr.size() * sizeof(float))) << blockSize;
+    }
+}

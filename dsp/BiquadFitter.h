@@ -1,0 +1,52 @@
+#pragma once
+
+// Refines one digital second-order section so that its magnitude follows a target magnitude in
+// the least-squares sense on 128 log-spaced frequencies: a quasi-Newton (BFGS) iteration with a
+// backtracking line search on the shape x = (b1/b0, b2/b0, a1, a2), the gain g always at its
+// least-squares optimum. Poles are reflected inside the unit circle whenever the error is
+// evaluated, so every result is stable. The inverse Hessian takes only updates of positive
+// curvature, so it stays positive definite and every search direction points downhill.
+//
+// Each filter owns one; it is used only by that filter's designer (control side).
+class BiquadFitter {
+public:
+    static constexpr int kNumPoints = 128;
+    static constexpr double kReferenceRateHz = 44100.0; // the grid's fixed reference rate
+
+    BiquadFitter();
+
+    void setTarget(const float* magnitudes);
+    void begin();
+    double error();
+    // 0: the line search gave up (the best point it found is kept); 2: the previous, longer step
+    // was taken back; -1: the step was accepted.
+    int iterate();
+    void makeGrid();
+    void updateInverseHessian();
+
+    double x[4];              // b1/b0, b2/b0, a1, a2
+    double g;                 // the section is {g, g x1, g x2, x3, x4}
+    double omega[kNumPoints]; // grid angles, radians per sample
+
+private:
+    void reflectPoles();
+    void computeModel();
+    void computeGain();
+    void computeGradient();
+
+    double xOld_[4];
+    double xTrial_[4];
+    double h_[4][4];
+    double d_[4];
+    double s_[4];
+    double gradOld_[4];
+    double grad_[4];
+    double y_[4];
+    double hy_[4];
+    double t_[kNumPoints];
+    double cos2w_[kNumPoints], cosw_[kNumPoints], sin2w_[kNumPoints], sinw_[kNumPoints];
+    double m_[kNumPoints];
+    double maxStep_ = 0.0;
+    double lnLow_ = 0.0, lnHigh_ = 0.0, lnRange_ = 0.0;
+    double fs_ = kReferenceRateHz;
+};

@@ -1,0 +1,25 @@
+#pragma once
+
+class EQBank;
+class PartitionedConvolver;
+
+// FIR kernels designed from the analogue prototypes of a bank's rows. Control side only: they
+// allocate their spectra and run transforms of up to 2N points.
+
+// The long kernel of the FIR modes (mode 2 minimum phase, 3 analogue phase, 4 linear phase) for
+// the cells of one channel, installed in `convolver` (whose size is n). A design that comes out
+// non-finite is not installed.
+void designFIRKernel(PartitionedConvolver& convolver, int n, EQBank& bank, float sampleRateHz,
+                     int mode, int channel);
+
+// The short minimum-phase kernel of "Digital+" that restores the prototypes' magnitude where the
+// biquads deviate from it (at most +40 dB), installed in `convolver` (size m).
+void designCorrectionKernel(PartitionedConvolver& convolver, int m, EQBank& bank,
+                            float sampleRateHz, int channel);
+
+// Hermitian completion of spectrum[0 .. n/2], inverse transform on the convolver's tables, taps
+// centred on n/2 and Kaiser-windowed; the n taps end up in spectrum[0 .. n-1].
+void spectrumToKernel(double* spectrum, int n, const PartitionedConvolver& convolver);
+
+// Minimum-phase version of x[0 .. count-1] with the same magnitude, by the folded real cepstrum.
+void makeMinimumPhase(double* x, int count);

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstddef>
+
+// Resources compiled into the module, in place of the module resources the Windows build finds
+// with FindResourceA. Every file under resources/ with a known extension becomes one resource at
+// build time (see EmbedResources.cmake): the file name without its extension is the resource's
+// name, or its number when it is all digits ("128.png"); the extension gives the type:
+// ".json" "json", ".xml" "xml", ".png" "PNG". Names and types compare case-insensitively, as
+// Windows compares them.
+//
+// Threads: any thread; the table is constant data.
+namespace os {
+
+struct EmbeddedResource {
+    const char* name;          // "defaults"; the digits for a numbered resource
+    int number;                // 128 for "128.png"; -1 for a named resource
+    const char* type;          // "json", "xml" or "PNG"
+    const unsigned char* data; // the file's bytes, followed by one NUL byte
+    std::size_t size;          // the file's length, without that NUL
+};
+
+// The named resource of that type, or null. "#128" names the numbered resource 128, as a
+// string name does for FindResourceA.
+const EmbeddedResource* findResource(const char* name, const char* type) noexcept;
+// The numbered resource of that type, or null.
+const EmbeddedResource* findResource(int number, const char* type) noexcept;
+
+// All resources, in the order of their file names; for listing and tests.
+std::size_t resourceCount() noexcept;
+const EmbeddedResource* resourceAt(std::size_t index) noexcept;
+
+namespace detail {
+// Defined by the table the build generates: one entry per resource file, each defined in its own
+// generated source, so that the whole table is constant data initialised before any code runs.
+extern const EmbeddedResource* const kResourceTable[];
+extern const std::size_t kResourceTableSize;
+} // namespace detail
+
+} // namespace os
