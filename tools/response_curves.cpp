@@ -1,11 +1,13 @@
-// Writes the bank's digital and analogue magnitude and phase curves for a setting as data and
-// renders them to a PNG with gnuplot, so a reader can see that the two lie on each other.
+// Writes the engine's measured magnitude and phase and the analogue prototype's for a setting as
+// data and renders them to a PNG with gnuplot, so a reader can see that the two lie on each
+// other. The measured curves come from the engine's impulse response in the chosen mode (the
+// biquads in "Digital", the kernels in the FIR modes), with the mode's latency taken out.
 //
-//   response_curves [--rate HZ] [--setting typical|busy] [--row R,TYPE,FREQ,GAIN,Q,ORDER]...
-//                   [--out DIR]
+//   response_curves [--rate HZ] [--mode 0..4|all] [--length N] [--setting typical|busy]
+//                   [--row R,TYPE,FREQ,GAIN,Q,ORDER]... [--out DIR]
 //
-// Writes DIR/curves.dat, DIR/curves.gp and DIR/curves.png (DIR defaults to the current folder).
-#include "EQBank.h"
+// Writes DIR/curves-modeM.dat, .gp and .png (DIR defaults to the current folder).
+#include "FFTEQBank.h"
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -53,17 +55,32 @@ bool parseRow(const char* text, RowSetting& out) {
            out.order >= 1 && out.order <= 8 && out.q > 0 && out.freqHz > 0;
 }
 
-// Complex response of a designed cascade at w radians per sample.
-std::complex<double> digitalResponse(EQ& f, double w) {
-    double coeffs[kMaxSections * kDigitalSectionSize];
-    f.getCoefficients(coeffs);
-    const std::complex<double> z1 = std::polar(1.0, -w), z2 = std::polar(1.0, -2.0 * w);
-    std::complex<double> h = 1.0;
-    for (int k = 0; k < sectionsForOrder(f.getOrder()); ++k) {
-        const double* c = coeffs + k * kDigitalSectionSize;
-        h *= (c[0] + c[1] * z1 + c[2] * z2) / (1.0 + c[3] * z1 + c[4] * z2);
+const char* const kModeNames[] = {"Digital", "Digital+", "Minimum Phase", "Analogue Phase",
+                                  "Linear Phase"};
+
+// Impulse response of the engine on channel 0, long enough for the kernel and the IIR tails.
+std::vector<double> impulseResponse(FFTEQBank& eq, int length) {
+    std::vector<double> silence(8192, 0.0);
+    double* sb[1] = {silence.data()};
+    eq.processDouble(sb, 8192, 1);  // past the coefficient ramps
+    std::vector<double> h(static_cast<size_t>(length), 0.0);
+    h[0] = 1.0;
+    for (int i = 0; i < length; i += 1024) {
+        double* b[1] = {h.data() + i};
+        eq.processDouble(b, std::min(1024, length - i), 1);
     }
     return h;
+}
+
+std::complex<double> responseAt(const std::vector<double>& h, double w) {
+    std::complex<double> sum = 0.0;
+    const std::complex<double> step = std::polar(1.0, -w);
+    std::complex<double> z = 1.0;
+    for (double tap : h) {
+        sum += tap * z;
+        z *= step;
+    }
+    return sum;
 }
 
 double wrapDegrees(double radians) { return std::remainder(radians, 2.0 * kPi) * 180.0 / kPi; }
@@ -82,15 +99,87 @@ int runGnuplot(const std::string& script) {
 
 } // namespace
 
+bool writeCurves(const std::vector<RowSetting>& rows, float rateHz, int mode, int irLength,
+                 const std::string& outDir) {
+    FFTEQBank eq;
+    eq.setSampleRate(rateHz);
+    eq.setIRLength(irLength);
+    for (const RowSetting& r : rows) {
+        eq.setBypass(0, r.row, -1);
+        eq.setType(r.type, r.row, -1);
+        eq.setFrequency(r.freqHz, r.row, -1);
+        eq.setGain(r.gainDb, r.row, -1);
+        eq.setQ(r.q, r.row, -1);
+        eq.setOrder(r.order, r.row, -1);
+    }
+    eq.setMode(mode);
+    const auto h = impulseResponse(eq, std::max(2 * irLength, 65536));
+    const double latency = eq.getLatency();
+
+    const std::string base = outDir + "/curves-mode" + std::to_string(mode);
+    const std::string data = base + ".dat", script = base + ".gp";
+    std::ofstream out(data);
+    if (!out) {
+        std::fprintf(stderr, "cannot write %s\n", data.c_str());
+        return false;
+    }
+    out << "# freq_hz measured_db analogue_db measured_phase_deg analogue_phase_deg\n";
+    const int points = 400;
+    const double lo = std::log(10.0), hi = std::log(0.499 * rateHz);
+    for (int i = 0; i < points; ++i) {
+        const double f = std::exp(lo + (hi - lo) * i / (points - 1));
+        const double w = 2.0 * kPi * f / rateHz;
+        const std::complex<double> measured = responseAt(h, w) * std::polar(1.0, w * latency);
+        out << f << ' ' << 20.0 * std::log10(std::abs(measured)) << ' '
+            << 20.0 * std::log10(eq.getAnalogMagnitude(static_cast<float>(f))) << ' '
+            << wrapDegrees(std::arg(measured)) << ' '
+            << wrapDegrees(eq.getAnalogPhase(static_cast<float>(f))) << '\n';
+    }
+    out.close();
+
+    std::ofstream gp(script);
+    gp << "set terminal pngcairo size 1200,800\n"
+       << "set output '" << base << ".png'\n"
+       << "set multiplot layout 2,1\n"
+       << "set logscale x\nset grid\nset key left bottom\n"
+       << "set title '" << kModeNames[mode] << ": magnitude at " << rateHz << " Hz"
+       << (mode >= 2 ? ", " + std::to_string(irLength) + " taps" : std::string()) << "'\n"
+       << "set ylabel 'dB'\n"
+       << "plot '" << data << "' using 1:3 with lines lw 4 lc rgb '#a0c0ff' title 'analogue', "
+       << "'' using 1:2 with lines lw 1 lc rgb '#c00000' title 'measured'\n"
+       << "set title 'Phase (latency of " << latency << " samples removed)'\n"
+       << "set ylabel 'degrees'\nset xlabel 'Hz'\n"
+       << "plot '" << data << "' using 1:5 with lines lw 4 lc rgb '#a0c0ff' title 'analogue', "
+       << "'' using 1:4 with lines lw 1 lc rgb '#c00000' title 'measured'\n"
+       << "unset multiplot\n";
+    gp.close();
+    return runGnuplot(script) == 0;
+}
+
 int main(int argc, char** argv) {
     float rateHz = 48000.0f;
     std::string outDir = ".";
     std::vector<RowSetting> rows = kTypical;
-    bool ownRows = false;
+    bool ownRows = false, allModes = false;
+    int onlyMode = kModeDigital, irLength = 8192;
     for (int i = 1; i < argc; ++i) {
         const bool hasValue = i + 1 < argc;
         if (!std::strcmp(argv[i], "--rate") && hasValue) {
             rateHz = std::strtof(argv[++i], nullptr);
+        } else if (!std::strcmp(argv[i], "--mode") && hasValue) {
+            ++i;
+            allModes = !std::strcmp(argv[i], "all");
+            onlyMode = std::atoi(argv[i]);
+            if (!allModes && (onlyMode < 0 || onlyMode > 4)) {
+                std::fprintf(stderr, "--mode takes 0..4 or all\n");
+                return 2;
+            }
+        } else if (!std::strcmp(argv[i], "--length") && hasValue) {
+            irLength = std::atoi(argv[++i]);
+            if (irLength < 2048 || irLength > 131072 || (irLength & (irLength - 1)) != 0) {
+                std::fprintf(stderr, "--length takes a power of two from 2048 to 131072\n");
+                return 2;
+            }
         } else if (!std::strcmp(argv[i], "--out") && hasValue) {
             outDir = argv[++i];
         } else if (!std::strcmp(argv[i], "--setting") && hasValue) {
@@ -105,8 +194,9 @@ int main(int argc, char** argv) {
             ownRows = true;
             rows.push_back(r);
         } else {
-            std::fprintf(stderr, "usage: %s [--rate HZ] [--setting typical|busy] "
-                                 "[--row R,TYPE,FREQ,GAIN,Q,ORDER]... [--out DIR]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--rate HZ] [--mode 0..4|all] [--length N] "
+                                 "[--setting typical|busy] [--row R,TYPE,FREQ,GAIN,Q,ORDER]... "
+                                 "[--out DIR]\n", argv[0]);
             return 2;
         }
     }
@@ -115,56 +205,8 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    EQBank bank;
-    bank.setSampleRate(rateHz);
-    for (const RowSetting& r : rows) {
-        bank.setBypass(0, r.row, 0);
-        bank.setType(r.type, r.row, 0);
-        bank.setFrequency(r.freqHz, r.row, 0);
-        bank.setGain(r.gainDb, r.row, 0);
-        bank.setQ(r.q, r.row, 0);
-        bank.setOrder(r.order, r.row, 0);
-        bank.getFilter(r.row, 0)->update(true);
-    }
-
-    const std::string data = outDir + "/curves.dat", script = outDir + "/curves.gp";
-    std::ofstream out(data);
-    if (!out) {
-        std::fprintf(stderr, "cannot write %s\n", data.c_str());
-        return 1;
-    }
-    out << "# freq_hz digital_db analogue_db digital_phase_deg analogue_phase_deg\n";
-    const int points = 600;
-    const double lo = std::log(10.0), hi = std::log(0.499 * rateHz);
-    for (int i = 0; i < points; ++i) {
-        const double f = std::exp(lo + (hi - lo) * i / (points - 1));
-        std::complex<double> digital = 1.0;
-        double analogMag = 1.0, analogPh = 0.0;
-        for (int row = 0; row < EQBank::kRows; ++row) {
-            EQ& filter = *bank.getFilter(row, 0);
-            if (filter.getBypass() == 0 && filter.getType() != kTypeFlat)
-                digital *= digitalResponse(filter, 2.0 * kPi * f / rateHz);
-            analogMag *= filter.getAnalogMagnitude(static_cast<float>(f), false);
-            analogPh += filter.getAnalogPhase(static_cast<float>(f));
-        }
-        out << f << ' ' << 20.0 * std::log10(std::abs(digital)) << ' '
-            << 20.0 * std::log10(analogMag) << ' ' << wrapDegrees(std::arg(digital)) << ' '
-            << wrapDegrees(analogPh) << '\n';
-    }
-    out.close();
-
-    std::ofstream gp(script);
-    gp << "set terminal pngcairo size 1200,800\n"
-       << "set output '" << outDir << "/curves.png'\n"
-       << "set multiplot layout 2,1\n"
-       << "set logscale x\nset grid\nset key left bottom\n"
-       << "set title 'Magnitude at " << rateHz << " Hz'\nset ylabel 'dB'\n"
-       << "plot '" << data << "' using 1:3 with lines lw 4 lc rgb '#a0c0ff' title 'analogue', "
-       << "'' using 1:2 with lines lw 1 lc rgb '#c00000' title 'digital'\n"
-       << "set title 'Phase'\nset ylabel 'degrees'\nset xlabel 'Hz'\n"
-       << "plot '" << data << "' using 1:5 with lines lw 4 lc rgb '#a0c0ff' title 'analogue', "
-       << "'' using 1:4 with lines lw 1 lc rgb '#c00000' title 'digital'\n"
-       << "unset multiplot\n";
-    gp.close();
-    return runGnuplot(script);
+    bool ok = true;
+    for (int mode = 0; mode <= 4; ++mode)
+        if (allModes || mode == onlyMode) ok = writeCurves(rows, rateHz, mode, irLength, outDir) && ok;
+    return ok ? 0 : 1;
 }
