@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <random>
@@ -67,11 +68,16 @@ void reportPerFrame(benchmark::State& state, int numFrames, double elapsedNs) {
 // The reference: one plain direct-form-I biquad per channel, scalar, double state.
 void BM_ScalarBiquadReference(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
-    auto left = noiseBlock(n, 1), right = noiseBlock(n, 2);
+    const auto inL = noiseBlock(n, 1), inR = noiseBlock(n, 2);
+    auto left = inL, right = inR;
     const double b0 = 1.02, b1 = -1.9, b2 = 0.9, a1 = -1.91, a2 = 0.92;
     double st[2][4] = {};
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
+        // Fresh input every block, as a host gives it: filtering the same buffer over and over
+        // would drive it toward silence or overload.
+        std::copy(inL.begin(), inL.end(), left.begin());
+        std::copy(inR.begin(), inR.end(), right.begin());
         for (int c = 0; c < 2; ++c) {
             float* buf = c == 0 ? left.data() : right.data();
             double x1 = st[c][0], x2 = st[c][1], y1 = st[c][2], y2 = st[c][3];
@@ -97,11 +103,14 @@ void BM_Bank(benchmark::State& state) {
     EQBank bank;
     bank.setSampleRate(kRateHz);
     Setting(bank);
-    auto left = noiseBlock(n, 1), right = noiseBlock(n, 2);
+    const auto inL = noiseBlock(n, 1), inR = noiseBlock(n, 2);
+    auto left = inL, right = inR;
     float* bufs[2] = {left.data(), right.data()};
     for (int i = 0; i < 2048 / n + 2; ++i) bank.processFloat(bufs, n, 2);  // past the ramp
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
+        std::copy(inL.begin(), inL.end(), left.begin());
+        std::copy(inR.begin(), inR.end(), right.begin());
         bank.processFloat(bufs, n, 2);
         benchmark::DoNotOptimize(left.data());
     }

@@ -179,7 +179,7 @@ void DF1Cascade::process(Sample* buffer, int numFrames) {
     for (int k = 0; k < count; ++k) copyToLane(k, lanes[k], 0);
     Sample* buffers[1] = {buffer};
     sectionrunner::run<1>(lanes, count, buffers, numFrames);
-    for (int k = 0; k < count; ++k) copyFromLane(k, lanes[k], 0);
+    for (int k = 0; k < count; ++k) copyFromLane(k, lanes[k], 0, numFrames);
     endBlock(numFrames);
 }
 

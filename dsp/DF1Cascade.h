@@ -42,7 +42,7 @@ public:
     void endBlock(int numFrames);
     template <int W>
     void copyToLane(int k, sectionrunner::Lane<W>& lane, int w) const {
-        for (int i = 0; i < 4; ++i) lane.state[i][w] = state_[k][i];
+        sectionrunner::loadState(lane, w, state_[k]);
         for (int i = 0; i < kDigitalSectionSize; ++i) {
             lane.current[i][w] = current_[k][i];
             lane.target[i][w] = runTarget_[k][i];
@@ -51,8 +51,8 @@ public:
         lane.rampAtStart = ramp_;
     }
     template <int W>
-    void copyFromLane(int k, const sectionrunner::Lane<W>& lane, int w) {
-        for (int i = 0; i < 4; ++i) state_[k][i] = lane.state[i][w];
+    void copyFromLane(int k, const sectionrunner::Lane<W>& lane, int w, int numFrames) {
+        sectionrunner::storeState(lane, w, numFrames, state_[k]);
         for (int i = 0; i < kDigitalSectionSize; ++i) current_[k][i] = lane.current[i][w];
     }
 

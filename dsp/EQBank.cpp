@@ -51,8 +51,10 @@ void EQBank::processRows(Sample** buffers, int numFrames, int numChannels) {
         }
         sectionrunner::run<2>(pairedLanes_, counts[0], buffers, numFrames);
         for (int i = 0; i < counts[0]; ++i) {
-            laneRefs_[0][i].cell->copyFromLane(laneRefs_[0][i].section, pairedLanes_[i], 0);
-            laneRefs_[1][i].cell->copyFromLane(laneRefs_[1][i].section, pairedLanes_[i], 1);
+            laneRefs_[0][i].cell->copyFromLane(laneRefs_[0][i].section, pairedLanes_[i], 0,
+                                                numFrames);
+            laneRefs_[1][i].cell->copyFromLane(laneRefs_[1][i].section, pairedLanes_[i], 1,
+                                                numFrames);
         }
     } else {
         for (int c = 0; c < n; ++c) {
@@ -61,7 +63,8 @@ void EQBank::processRows(Sample** buffers, int numFrames, int numChannels) {
                 laneRefs_[c][i].cell->copyToLane(laneRefs_[c][i].section, lanes_[i], 0);
             sectionrunner::run<1>(lanes_, counts[c], &buffers[c], numFrames);
             for (int i = 0; i < counts[c]; ++i)
-                laneRefs_[c][i].cell->copyFromLane(laneRefs_[c][i].section, lanes_[i], 0);
+                laneRefs_[c][i].cell->copyFromLane(laneRefs_[c][i].section, lanes_[i], 0,
+                                                    numFrames);
         }
     }
     for (int c = 0; c < n; ++c)

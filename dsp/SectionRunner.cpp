@@ -107,27 +107,26 @@ inline Vec<W> step(Lane<W>& s, Vec<W> x, int j) {
         for (int i = 0; i < 5; ++i)
             (V::load(s.target[i]) - left * V::load(s.delta[i])).store(s.current[i]);
     }
-    const V x1 = V::load(s.state[0]), x2 = V::load(s.state[1]);
-    const V y1 = V::load(s.state[2]), y2 = V::load(s.state[3]);
+    const int older = j & 1, newer = older ^ 1;
+    const V x1 = V::load(s.x[newer]), x2 = V::load(s.x[older]);
+    const V y1 = V::load(s.y[newer]), y2 = V::load(s.y[older]);
     V y = V::load(s.current[0]) * x + V::load(s.current[1]) * x1 + V::load(s.current[2]) * x2 -
           V::load(s.current[3]) * y1 - V::load(s.current[4]) * y2;
-    x1.store(s.state[1]);
-    x.store(s.state[0]);
-    y1.store(s.state[3]);
+    x.store(s.x[older]);
     if constexpr (kIsFloat) {
         // For |y| >= kOffsetsVanishAbove both offsets are far below half an ulp (of y in double,
         // of float(y) in float): they change nothing and are skipped, with the same bits.
         if (y.allAtLeast(kOffsetsVanishAbove)) {
-            y.store(s.state[2]);
+            y.store(s.y[older]);
             return y.toFloatAndBack();
         }
         y = (y + V::splat(kStateOffset)) - V::splat(kStateOffset);
-        y.store(s.state[2]);
+        y.store(s.y[older]);
         V o = y.toFloatAndBack();
         o = (o + V::splat(kOutputOffset)).toFloatAndBack();
         return (o - V::splat(kOutputOffset)).toFloatAndBack();
     } else {
-        y.store(s.state[2]);
+        y.store(s.y[older]);
         return y;
     }
 }
