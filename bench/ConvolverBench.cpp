@@ -99,7 +99,10 @@ void BM_DirectConvolution(benchmark::State& state) {
         benchmark::DoNotOptimize(r.data());
     }
     reportAverage(state, kAverageBlock, nsSince(start));
-    gDirectNsPerFrame[n] = state.counters["ns_per_frame"];
+    // The fastest of the reference's repetitions, the one least disturbed by the machine.
+    auto it = gDirectNsPerFrame.find(n);
+    const double ns = state.counters["ns_per_frame"];
+    if (it == gDirectNsPerFrame.end() || ns < it->second) gDirectNsPerFrame[n] = ns;
 }
 
 void BM_PartitionedConvolver(benchmark::State& state) {
@@ -169,12 +172,24 @@ void BM_ConvolverWorstBlock(benchmark::State& state) {
     state.counters["worst_position_vs_budget"] = worstPositionNs / budgetNs;
 }
 
+// A statistic for repeated runs: the fastest, the one least disturbed by the machine.
+double fastest(const std::vector<double>& v) {
+    return *std::min_element(v.begin(), v.end());
+}
+
 } // namespace
 
 // The direct references are registered first, so that the convolver runs can state their ratios.
-BENCHMARK(BM_DirectConvolution)->Arg(2048)->Arg(8192);
-BENCHMARK(BM_PartitionedConvolver)->Arg(2048)->Arg(8192)->Arg(32768)->Arg(131072);
+// With --benchmark_repetitions the "min" rows compare the fastest runs of both.
+BENCHMARK(BM_DirectConvolution)->Arg(2048)->Arg(8192)->ComputeStatistics("min", fastest);
+BENCHMARK(BM_PartitionedConvolver)
+    ->Arg(2048)
+    ->Arg(8192)
+    ->Arg(32768)
+    ->Arg(131072)
+    ->ComputeStatistics("min", fastest);
 BENCHMARK(BM_ConvolverWorstBlock)
     ->ArgsProduct({{2048, 8192, 32768, 131072}, {64, 128, 256}})
     ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", fastest);

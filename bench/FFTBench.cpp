@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 #include <fftw3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -38,7 +39,9 @@ void report(benchmark::State& state, int key, double points, double ns, bool ref
     state.counters["mflops"] =
         (key == 0 ? 2.5 : 5.0) * points * std::log2(points) / perTransform * 1e3;
     if (reference) {
-        gFftwNs[key] = perTransform;
+        // The fastest of the reference's repetitions, the one least disturbed by the machine.
+        auto it = gFftwNs.find(key);
+        if (it == gFftwNs.end() || perTransform < it->second) gFftwNs[key] = perTransform;
     } else {
         auto ref = gFftwNs.find(key);
         if (ref != gFftwNs.end()) state.counters["x_fftw"] = perTransform / ref->second;
@@ -116,10 +119,19 @@ void BM_SplitRadixReal8192(benchmark::State& state) {
     report(state, 0, n, elapsedNs(start), false);
 }
 
+// A statistic for repeated runs: the fastest, the one least disturbed by the machine.
+double fastest(const std::vector<double>& v) {
+    return *std::min_element(v.begin(), v.end());
+}
+
 } // namespace
 
-// The FFTW runs are registered first, so that the split-radix runs can state their ratios.
-BENCHMARK(BM_FftwComplex)->RangeMultiplier(2)->Range(64, 131072);
-BENCHMARK(BM_FftwReal8192);
-BENCHMARK(BM_SplitRadixComplex)->RangeMultiplier(2)->Range(64, 131072);
-BENCHMARK(BM_SplitRadixReal8192);
+// The FFTW runs are registered first, so that the split-radix runs can state their ratios. With
+// --benchmark_repetitions the "min" rows compare the fastest runs of both.
+BENCHMARK(BM_FftwComplex)->RangeMultiplier(2)->Range(64, 131072)->ComputeStatistics("min", fastest);
+BENCHMARK(BM_FftwReal8192)->ComputeStatistics("min", fastest);
+BENCHMARK(BM_SplitRadixComplex)
+    ->RangeMultiplier(2)
+    ->Range(64, 131072)
+    ->ComputeStatistics("min", fastest);
+BENCHMARK(BM_SplitRadixReal8192)->ComputeStatistics("min", fastest);
