@@ -43,12 +43,13 @@ public:
     template <int W>
     void copyToLane(int k, sectionrunner::Lane<W>& lane, int w) const {
         sectionrunner::loadState(lane, w, state_[k]);
+        for (int i = 0; i < kDigitalSectionSize; ++i) lane.current[i][w] = current_[k][i];
+        lane.rampAtStart = ramp_;
+        if (ramp_ < 0) return;  // the target and the steps are read only while a ramp runs
         for (int i = 0; i < kDigitalSectionSize; ++i) {
-            lane.current[i][w] = current_[k][i];
             lane.target[i][w] = runTarget_[k][i];
             lane.delta[i][w] = delta_[k][i];
         }
-        lane.rampAtStart = ramp_;
     }
     template <int W>
     void copyFromLane(int k, const sectionrunner::Lane<W>& lane, int w, int numFrames) {
