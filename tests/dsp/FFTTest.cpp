@@ -1,5 +1,7 @@
 #include "SplitRadixFFT.h"
 
+#include "Signals.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,11 +15,7 @@ constexpr double kEps = std::numeric_limits<double>::epsilon();
 constexpr long double kPiL = 3.141592653589793238462643383279502884L;
 
 std::vector<double> noise(int count, unsigned seed) {
-    std::mt19937 rng(seed);
-    std::uniform_real_distribution<double> dist(-1.0, 1.0);
-    std::vector<double> v(static_cast<size_t>(count));
-    for (auto& x : v) x = dist(rng);
-    return v;
+    return testsignals::noise<double>(count, seed, 1.0);
 }
 
 // cos and sin of 2 pi k / m for k < m, in long double, so that the direct sums below need no

@@ -1,6 +1,8 @@
 #include "PartitionedConvolver.h"
 #include "SplitRadixFFT.h"
 
+#include "Signals.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -37,11 +39,7 @@ namespace {
 constexpr double kEps = std::numeric_limits<double>::epsilon();
 
 std::vector<double> noise(int count, unsigned seed) {
-    std::mt19937 rng(seed);
-    std::uniform_real_distribution<double> dist(-1.0, 1.0);
-    std::vector<double> v(static_cast<size_t>(count));
-    for (auto& x : v) x = dist(rng);
-    return v;
+    return testsignals::noise<double>(count, seed, 1.0);
 }
 
 // y[t] = sum_k h[k] x[t - k], input before t = 0 taken as 0, in long double; `scale` gets the
