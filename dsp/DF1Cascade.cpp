@@ -38,6 +38,7 @@ void DF1Cascade::publish(bool newTarget) {
     Target& t = handover_.back();
     std::memcpy(t.coeffs, target_, sizeof target_);
     t.sections = sections_;
+    publishedSections_ = sections_;
     t.skipWhenSettled = bypass != 0 || inactive != 0;
     t.immediate = immediate_;
     t.targetSerial = targetSerial_;
@@ -79,6 +80,11 @@ void DF1Cascade::setTargetCoefficients(const double* in) {
     // A non-finite coefficient would poison the recursion for good; keep the previous target.
     for (int i = 0; i < count; ++i)
         if (!std::isfinite(in[i])) return;
+    // The same target again (the engine hands channel 0's design to channel 1 on every
+    // redesign) would only restart a ramp that leads where the cascade already goes.
+    if (sections_ == publishedSections_ &&
+        std::memcmp(target_, in, static_cast<size_t>(count) * sizeof(double)) == 0)
+        return;
     for (int k = 0; k < sections_; ++k)
         std::memcpy(target_[k], in + k * kDigitalSectionSize, sizeof target_[k]);
     immediate_ = false;

@@ -86,6 +86,7 @@ private:
     // Control side.
     double target_[kMaxSections][kDigitalSectionSize];
     int sections_ = 1;
+    int publishedSections_ = 1;
     uint32_t targetSerial_ = 0;
     uint32_t resetSerial_ = 0;
     bool immediate_ = false;  // whether the target of targetSerial_ is taken at once

@@ -110,6 +110,23 @@ TEST(DF1Cascade, TargetSetMidRampRestartsFromHalfwayCoefficients) {
     for (int i = 0; i < 5; ++i) EXPECT_EQ(b[i], f.currentCoefficients()[i]) << i;
 }
 
+TEST(DF1Cascade, SameTargetAgainLeavesTheRunningRampAlone) {
+    PlainCascade f;
+    const auto a = sections({{{500.0, 12.0, 0.7}}});
+    f.setTargetCoefficients(a.data());
+    std::vector<double> buf(600, 0.0);
+    f.processDouble(buf.data(), 500);
+    f.setTargetCoefficients(a.data());  // as the engine does for channel 1 on every redesign
+    f.processDouble(buf.data(), 1);
+    EXPECT_EQ(499, f.rampRemaining());
+    f.setOrder(4);  // a new section count is a new target even with the same first section
+    std::vector<double> two(a);
+    two.insert(two.end(), {1.0, 0.0, 0.0, 0.0, 0.0});
+    f.setTargetCoefficients(two.data());
+    f.processDouble(buf.data(), 1);
+    EXPECT_EQ(999, f.rampRemaining());
+}
+
 template <class Sample>
 void checkBlockSizeInvariance() {
     const auto first = sections({{{200.0, 6.0, 0.7}}, {{2000.0, -9.0, 3.0}}, {{9000.0, 4.0, 1.0}}});
