@@ -107,7 +107,9 @@ protected:
     int currentCompareSlot = 0;
     const int numCompareSlots = kNumCompareSlots;
     const ParamDesc* paramTable;
-    int redesignTimeSlot = 0;  // read and written only by the parameter mapping
+    // Read and written only by the parameter mapping. 64-bit: the slot is the elapsed time times
+    // the redesign rate, which a 32-bit product would overflow within a day of running.
+    std::int64_t redesignTimeSlot = 0;
     bool applying = false;     // stored values are being applied (program, slot, chunk)
     int compareSlotParam = -1; // id of the compare-slot selector; -1 for none
     std::atomic<std::uint32_t> sampleCounter{0}; // frames processed, wrapping at 32 bits

@@ -6,8 +6,5 @@ source "$root/tools/deps.sh"
 solvanta_install_deps
 cmake -S "$root" -B "$root/build-release" -DCMAKE_BUILD_TYPE=Release -DSOLVANTA_TESTS=OFF
 cmake --build "$root/build-release" -j"$(nproc)"
-if cmake --build "$root/build-release" --target help | grep -q install-vst3; then
-    cmake --build "$root/build-release" --target install-vst3
-else
-    echo "The VST3 module is not part of this build yet; everything else was built."
-fi
+cmake --build "$root/build-release" --target install-vst3
+echo "Installed: ~/.vst3/Solvanta.vst3"

@@ -1,0 +1,157 @@
+// The whole audio path of the plug-in object (Mid/Side, delay lines, gain, solo, meters, analyser
+// capture, clip detection around the engine) against the bare engine in the same mode, both over
+// 48 kHz stereo blocks of 256 frames with a typical preset, so that the figure is the path's
+// overhead as a ratio.
+#include "FFTEQBank.h"
+#include "Plug.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <ftw.h>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr float kRateHz = 48000.0f;
+constexpr int kBlockFrames = 256;
+constexpr double kFrameBudgetNs = 1e9 / 48000.0;
+
+// The plug-in reads and writes its preferences and bank folder: keep them in a folder of the
+// run's own, removed at exit, never in the user's.
+int removeEntry(const char* path, const struct stat*, int, FTW*) {
+    return std::remove(path);
+}
+std::string gHome;
+void useScratchHome() {
+    if (!gHome.empty()) return;
+    char pattern[] = "/tmp/solvanta-bench-XXXXXX";
+    if (!mkdtemp(pattern)) std::abort();
+    gHome = pattern;
+    setenv("XDG_CONFIG_HOME", (gHome + "/config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (gHome + "/data").c_str(), 1);
+    std::atexit([] { nftw(gHome.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS); });
+}
+
+std::vector<float> noiseBlock(int numFrames, unsigned seed) {
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<float> dist(-0.5f, 0.5f);
+    std::vector<float> out(static_cast<size_t>(numFrames));
+    for (auto& s : out) s = dist(rng);
+    return out;
+}
+
+// A typical mix setting: high-pass at 30 Hz, a low shelf, four bells, a high shelf, a gentle
+// low-pass; the second high-pass off. As plain values: Hz, dB, Q, dB per octave.
+struct Row {
+    int row, type;
+    float freqHz, gainDb, q;
+    int order;
+};
+constexpr Row kTypical[] = {
+    {0, kTypeHPF, 30, 0, 0.707f, 2},
+    {1, kTypeLowShelf, 120, 3, 0.707f, 2},
+    {2, kTypeBell, 400, -2.5f, 1.2f, 2},
+    {3, kTypeBell, 1200, 1.5f, 0.9f, 2},
+    {4, kTypeBell, 3500, -3, 2.5f, 2},
+    {5, kTypeBell, 7000, 2, 1, 2},
+    {6, kTypeHighShelf, 10000, 2.5f, 0.707f, 2},
+    {7, kTypeLPF, 18000, 0, 0.707f, 2},
+};
+
+void typicalEngine(FFTEQBank& bank, int mode) {
+    for (const Row& r : kTypical) {
+        bank.setBypass(0, r.row, -1);
+        bank.setType(r.type, r.row, -1);
+        bank.setFrequency(r.freqHz, r.row, -1);
+        bank.setGain(r.gainDb, r.row, -1);
+        bank.setQ(r.q, r.row, -1);
+        bank.setOrder(r.order, r.row, -1);
+    }
+    bank.setMode(mode);
+}
+
+// The same setting through the parameters: normalised values from the plug-in's own mapping.
+void typicalPlug(Plug& plug, int mode) {
+    auto set = [&plug](int id, float plain) {
+        plug.setParameter(id, plug.plainToNormalized(id, plain));
+    };
+    set(kHPFBypass, 0);
+    set(kHPFFrequency, 30);
+    set(kHPFOrder, 12);
+    const int bands[6][2] = {{kBand1Gain, 1}, {kBand2Gain, 2}, {kBand3Gain, 3},
+                             {kBand4Gain, 4}, {kBand5Gain, 5}, {kBand6Gain, 6}};
+    for (const auto& [gainId, row] : bands) {
+        const Row& r = kTypical[row];
+        set(gainId, r.gainDb);
+        set(gainId + 1, r.freqHz);
+        set(gainId + 2, r.q);
+    }
+    set(kBand1Type, 0);
+    set(kBand6Type, 0);
+    set(kLPFBypass, 0);
+    set(kLPFFrequency, 18000);
+    set(kLPFOrder, 12);
+    set(kMode, static_cast<float>(mode));
+    plug.endEdit(kMode); // a forced redesign
+}
+
+double elapsedNs(std::chrono::steady_clock::time_point since) {
+    return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - since)
+        .count();
+}
+
+// The whole audio path through the 32-bit entry point, as the VST3 adapter calls it, and the
+// bare engine in the same mode on double buffers (the format the path hands it), block for
+// block in turn: both see the same state of a shared machine, so their ratio holds even when
+// its speed drifts from one second to the next.
+void BM_PlugAudioPath(benchmark::State& state) {
+    const int mode = static_cast<int>(state.range(0));
+    useScratchHome();
+    Plug plug(nullptr);
+    plug.setSampleRate(kRateHz);
+    plug.resume();
+    typicalPlug(plug, mode);
+    FFTEQBank bank;
+    bank.setSampleRate(kRateHz);
+    typicalEngine(bank, mode);
+
+    auto left = noiseBlock(kBlockFrames, 1), right = noiseBlock(kBlockFrames, 2);
+    std::vector<double> engineL(left.begin(), left.end()), engineR(right.begin(), right.end());
+    float* plugBufs[2] = {left.data(), right.data()};
+    double* engineBufs[2] = {engineL.data(), engineR.data()};
+    for (int i = 0; i < 64; ++i) { // past the coefficient ramps and kernel hand-overs
+        plug.processReplacing(plugBufs, plugBufs, kBlockFrames);
+        bank.processDouble(engineBufs, kBlockFrames, 2);
+    }
+    double plugNs = 0.0, engineNs = 0.0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        plug.processReplacing(plugBufs, plugBufs, kBlockFrames);
+        plugNs += elapsedNs(start);
+        benchmark::DoNotOptimize(left.data());
+        start = std::chrono::steady_clock::now();
+        bank.processDouble(engineBufs, kBlockFrames, 2);
+        engineNs += elapsedNs(start);
+        benchmark::DoNotOptimize(engineL.data());
+    }
+    const double frames = static_cast<double>(state.iterations()) * kBlockFrames;
+    state.counters["ns_per_frame"] = plugNs / frames;
+    state.counters["x_realtime"] = kFrameBudgetNs / (plugNs / frames);
+    state.counters["engine_ns_per_frame"] = engineNs / frames;
+    state.counters["x_engine"] = plugNs / engineNs;
+    state.SetItemsProcessed(static_cast<int64_t>(frames));
+}
+
+double fastest(const std::vector<double>& v) {
+    return *std::min_element(v.begin(), v.end());
+}
+
+} // namespace
+
+// Modes 0..4: Digital, Digital+, Minimum Phase, Analogue Phase, Linear Phase ("FFT IR Len" 8k).
+BENCHMARK(BM_PlugAudioPath)->DenseRange(0, 4)->ComputeStatistics("min", fastest);

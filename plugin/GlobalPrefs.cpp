@@ -1,0 +1,203 @@
+#include "GlobalPrefs.h"
+
+#include "FileAccess.h"
+#include "Plug.h"
+#include "RegistryKey.h"
+#include "UserPaths.h"
+
+#include <algorithm>
+#include <cstring>
+
+using ChunkJson::member;
+
+namespace {
+
+constexpr const char* kGlobalsValue = "globals";
+constexpr const char* kPathValue = "Path";
+
+// The stored value of a preference member: a number, limited to the options the defaults give it
+// (a hand-edited or foreign file must not hand the editor an index past its labels).
+int storedValue(const cJSON* item, const cJSON* entry) {
+    int value = item->valueint;
+    const cJSON* labels = member(entry, "values");
+    const int options = cJSON_IsArray(labels) ? cJSON_GetArraySize(labels) : 0;
+    if (options > 0) value = std::clamp(value, 0, options - 1);
+    return value;
+}
+
+bool readBankFile(Plug& plug, const char* path) {
+    os::FileBytes bytes;
+    if (os::readWholeFile(path, GlobalPrefs::kMaxBankBytes, bytes) != os::Status::ok) return false;
+    if (bytes.size == 0) return false;
+    // The bank's own zero byte ends the text; the one readWholeFile adds covers a file without.
+    return plug.loadBank(bytes.data.get(), bytes.size + 1);
+}
+
+} // namespace
+
+GlobalPrefs::GlobalPrefs(const char* keyPathIn) : keyPath(keyPathIn ? keyPathIn : "") {}
+
+void GlobalPrefs::load() {
+    std::lock_guard<std::mutex> lock(mutex);
+    globals.reset();
+    char text[kGlobalsBufferBytes];
+    if (!readRegistryValue(keyPath.c_str(), kGlobalsValue, text, sizeof text)) return;
+    const char* start = text;
+    while (*start >= 1 && *start <= 32) ++start;
+    JsonPtr parsed(cJSON_Parse(start));
+    // A value that parses but is no object could neither answer nor take a member, and would
+    // keep every later change from being saved.
+    if (cJSON_IsObject(parsed.get())) globals = std::move(parsed);
+}
+
+void GlobalPrefs::init(const char* defaultsText) {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (!defaults && defaultsText) {
+        JsonPtr parsed(cJSON_Parse(defaultsText));
+        if (cJSON_IsObject(parsed.get())) defaults = std::move(parsed);
+    }
+    if (globals) return;
+    JsonPtr built(cJSON_CreateObject());
+    if (!built) return;
+    for (const cJSON* entry = defaults ? defaults->child : nullptr; entry; entry = entry->next) {
+        const cJSON* value = member(entry, "value");
+        cJSON_AddNumberToObject(built.get(), entry->string,
+                                cJSON_IsNumber(value) ? value->valueint : 0);
+    }
+    globals = std::move(built);
+    saveLocked();
+}
+
+int GlobalPrefs::get(const char* name) {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (!globals) return -1;
+    const cJSON* entry = member(defaults.get(), name);
+    if (const cJSON* item = member(globals.get(), name); cJSON_IsNumber(item))
+        return storedValue(item, entry);
+    if (!defaults) return 0;
+    if (!entry) return -2;
+    const cJSON* value = member(entry, "value");
+    return cJSON_IsNumber(value) ? value->valueint : -3;
+}
+
+void GlobalPrefs::set(const char* name, int value) {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (!globals || !name) return;
+    cJSON* item = cJSON_GetObjectItem(globals.get(), name);
+    if (cJSON_IsNumber(item)) {
+        cJSON_SetNumberValue(item, value);
+    } else if (item) {
+        cJSON* number = cJSON_CreateNumber(value);
+        if (number) cJSON_ReplaceItemViaPointer(globals.get(), item, number);
+    } else {
+        cJSON_AddNumberToObject(globals.get(), name, value);
+    }
+    saveLocked();
+}
+
+void GlobalPrefs::save() {
+    std::lock_guard<std::mutex> lock(mutex);
+    saveLocked();
+}
+
+void GlobalPrefs::saveLocked() {
+    if (!globals) return;
+    char* text = cJSON_PrintUnformatted(globals.get());
+    if (!text) return;
+    writeRegistryGlobals(keyPath.c_str(), text); // a failed write is ignored
+    cJSON_free(text);
+}
+
+const cJSON* GlobalPrefs::entryAt(int i) const {
+    if (!defaults) return nullptr;
+    return cJSON_GetArrayItem(defaults.get(), std::max(i, 0));
+}
+
+int GlobalPrefs::count() {
+    std::lock_guard<std::mutex> lock(mutex);
+    return defaults ? cJSON_GetArraySize(defaults.get()) : 0;
+}
+
+const char* GlobalPrefs::nameAt(int i) {
+    std::lock_guard<std::mutex> lock(mutex);
+    const cJSON* entry = entryAt(i);
+    return entry ? entry->string : nullptr;
+}
+
+int GlobalPrefs::pageAt(int i) {
+    std::lock_guard<std::mutex> lock(mutex);
+    const cJSON* page = member(entryAt(i), "page");
+    return cJSON_IsNumber(page) ? page->valueint : 0;
+}
+
+int GlobalPrefs::optionCount(int i) {
+    std::lock_guard<std::mutex> lock(mutex);
+    const cJSON* labels = member(entryAt(i), "values");
+    return cJSON_IsArray(labels) ? cJSON_GetArraySize(labels) : 0;
+}
+
+const char* GlobalPrefs::optionLabel(int i, int j) {
+    std::lock_guard<std::mutex> lock(mutex);
+    const cJSON* labels = member(entryAt(i), "values");
+    if (!cJSON_IsArray(labels) || j < 0) return nullptr;
+    const cJSON* label = cJSON_GetArrayItem(labels, j);
+    return cJSON_IsString(label) ? label->valuestring : nullptr;
+}
+
+bool GlobalPrefs::readValue(const char* name, char* buffer, std::size_t size) {
+    return readRegistryValue(keyPath.c_str(), name, buffer, size);
+}
+
+void GlobalPrefs::writeValue(const char* text) {
+    writeRegistryGlobals(keyPath.c_str(), text);
+}
+
+bool GlobalPrefs::loadDefaultBank(Plug& plug, char* pathOut, std::size_t pathSize) {
+    if (!pathOut || pathSize == 0) return false;
+    pathOut[0] = 0;
+    char product[kVstMaxLabelLen] = {};
+    char vendor[kVstMaxLabelLen] = {};
+    plug.getProductString(product);
+    plug.getVendorString(vendor);
+    char pathValue[kPathBufferBytes];
+    const bool hasPath = readValue(kPathValue, pathValue, sizeof pathValue);
+    char folder[kPathBufferBytes];
+    if (os::bankDirectory(hasPath ? pathValue : nullptr, vendor, product, folder, sizeof folder) !=
+        os::Status::ok)
+        return false;
+    // A folder too long for the bank's name behind it names no bank: nothing is cut short.
+    if (!os::joinPath(folder, kDefaultBankName, pathOut, pathSize)) return false;
+    if (readBankFile(plug, pathOut)) return true;
+    char factoryPath[kPathBufferBytes];
+    return os::joinPath(folder, kFactoryBankName, factoryPath, sizeof factoryPath) &&
+           readBankFile(plug, factoryPath);
+}
+
+GlobalPrefs& globalPrefs() {
+    // Loaded once, by the first caller; function statics are initialised thread-safely.
+    static GlobalPrefs& store = []() -> GlobalPrefs& {
+        static GlobalPrefs instance;
+        instance.load();
+        return instance;
+    }();
+    return store;
+}
+
+bool writeRegistryGlobals(const char* keyPath, const char* text) {
+    if (!keyPath || !text) return false;
+    os::RegistryKey key;
+    if (key.open(keyPath, os::KeyAccess::write) != os::Status::ok &&
+        key.create(keyPath) != os::Status::ok)
+        return false;
+    return key.setValue(kGlobalsValue, text) == os::Status::ok;
+}
+
+bool readRegistryValue(const char* keyPath, const char* name, char* buffer, std::size_t size) {
+    if (!buffer || size == 0) return false;
+    buffer[0] = 0;
+    if (!keyPath || !name) return false;
+    os::RegistryKey key;
+    if (key.open(keyPath, os::KeyAccess::query) != os::Status::ok) return false;
+    std::size_t bytesRead = 0;
+    return key.queryValue(name, buffer, size, &bytesRead) == os::Status::ok && bytesRead > 1;
+}

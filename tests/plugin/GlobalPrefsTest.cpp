@@ -1,0 +1,170 @@
+#include "EmbeddedResources.h"
+#include "PlugTestSupport.h"
+#include "UserPaths.h"
+
+#include <gtest/gtest.h>
+
+#include <cJSON.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+namespace {
+
+const char* defaultsText() {
+    const os::EmbeddedResource* resource = os::findResource("defaults", "json");
+    return resource ? reinterpret_cast<const char*>(resource->data) : nullptr;
+}
+
+JsonPtr parse(const std::string& text) {
+    return JsonPtr(cJSON_Parse(text.c_str()));
+}
+
+class GlobalPrefsTest : public PlugEnvironment {
+protected:
+    // A store of its own on the product's key, as a second process would see it.
+    std::unique_ptr<GlobalPrefs> freshStore() {
+        auto store = std::make_unique<GlobalPrefs>();
+        store->load();
+        store->init(defaultsText());
+        return store;
+    }
+    void storeGlobals(const std::string& text) {
+        os::createDirectories(home.keyFolder().c_str(), 0700);
+        writeFile(globalsFile(), text);
+    }
+};
+
+} // namespace
+
+TEST_F(GlobalPrefsTest, ConstructionOnAFreshFolderWritesAllDefaultsAndAnswersThem) {
+    ASSERT_NE(defaultsText(), nullptr);
+    ProbePlug plug;
+    const JsonPtr stored = parse(readFile(globalsFile()));
+    const JsonPtr defaults = parse(defaultsText());
+    ASSERT_TRUE(cJSON_IsObject(stored.get()));
+    ASSERT_EQ(cJSON_GetArraySize(stored.get()), 32);
+    ASSERT_EQ(cJSON_GetArraySize(defaults.get()), 32);
+    // Member by member in resource order, each with its default, and the store answers it.
+    const cJSON* member = stored->child;
+    for (const cJSON* entry = defaults->child; entry; entry = entry->next, member = member->next) {
+        ASSERT_NE(member, nullptr);
+        EXPECT_STREQ(member->string, entry->string);
+        const int value = cJSON_GetObjectItem(entry, "value")->valueint;
+        EXPECT_EQ(member->valueint, value) << entry->string;
+        EXPECT_EQ(globalPrefs().get(entry->string), value) << entry->string;
+    }
+    EXPECT_EQ(globalPrefs().get("Graph Background"), 2);
+    EXPECT_EQ(globalPrefs().get("Analyser Signal"), 2);
+    // The stored text is unformatted: no white space outside the names.
+    const std::string text = readFile(globalsFile());
+    EXPECT_EQ(text.find('\n'), std::string::npos);
+    EXPECT_EQ(text.rfind(R"({"MouseWheel Sensitivity":0,"Meter Type":0,"Meter Scale":0,)", 0), 0u);
+}
+
+TEST_F(GlobalPrefsTest, AnswersFollowTheSentinelRules) {
+    GlobalPrefs store;
+    store.load();
+    EXPECT_EQ(store.get("Meter Type"), -1) << "no preferences at all";
+    GlobalPrefs empty;
+    empty.init(nullptr); // no defaults: an empty object is built
+    EXPECT_EQ(empty.get("Meter Type"), 0);
+    EXPECT_EQ(empty.count(), 0);
+    GlobalPrefs full;
+    full.init(defaultsText());
+    EXPECT_EQ(full.get("meter type"), full.get("Meter Type")) << "names match in any case";
+    EXPECT_EQ(full.get("No Such Preference"), -2);
+    GlobalPrefs valueless;
+    valueless.init(R"({"A": {"page": 1}, "B": {"value": 2}})");
+    storeGlobals(R"({"B": 2})");
+    valueless.load();
+    EXPECT_EQ(valueless.get("A"), -3) << "stored globals lack it, the default has no value";
+    EXPECT_EQ(valueless.get("B"), 2);
+}
+
+TEST_F(GlobalPrefsTest, StoredValuesWinAndMissingOnesComeFromTheDefaults) {
+    storeGlobals(R"({"Meter Type":3})");
+    auto store = freshStore();
+    EXPECT_EQ(store->get("Meter Type"), 3);
+    EXPECT_EQ(store->get("Solo Mode"), 0) << "from the defaults";
+    store->set("Solo Mode", 1);
+    EXPECT_EQ(store->get("Solo Mode"), 1);
+    EXPECT_EQ(readFile(globalsFile()), R"({"Meter Type":3,"Solo Mode":1})")
+        << "set appends the member and rewrites the whole value";
+    store->set("meter TYPE", 2);
+    EXPECT_EQ(readFile(globalsFile()), R"({"Meter Type":2,"Solo Mode":1})")
+        << "set replaces the member of that name in any letter case";
+}
+
+TEST_F(GlobalPrefsTest, StoredTextWithLeadingBlanksStillParses) {
+    storeGlobals(" \n\t\r{\"Meter Type\":2}");
+    EXPECT_EQ(freshStore()->get("Meter Type"), 2);
+}
+
+// A value that cannot serve as the preference object is replaced by the defaults and written
+// back, so that later changes are saved again.
+TEST_F(GlobalPrefsTest, UnusableStoredValuesAreRebuiltFromTheDefaults) {
+    const char* unusable[] = {"this is not JSON", "[1,2,3]", "42",
+                              "\"Meter Type\"",   "null",    "{\"Meter Type\":"};
+    for (const char* text : unusable) {
+        storeGlobals(text);
+        auto store = freshStore();
+        EXPECT_EQ(store->get("Graph Background"), 2) << text;
+        const JsonPtr rewritten = parse(readFile(globalsFile()));
+        ASSERT_TRUE(cJSON_IsObject(rewritten.get())) << text;
+        EXPECT_EQ(cJSON_GetArraySize(rewritten.get()), 32) << text;
+        store->set("Meter Type", 1);
+        EXPECT_EQ(cJSON_GetObjectItem(parse(readFile(globalsFile())).get(), "Meter Type")->valueint,
+                  1)
+            << "preferences keep saving after " << text;
+    }
+}
+
+TEST_F(GlobalPrefsTest, StoredValuesOutsideTheOptionsAreLimitedToThem) {
+    storeGlobals(R"({"Meter Type":99,"Solo Mode":-5,"Graph Display":"Bands"})");
+    auto store = freshStore();
+    EXPECT_EQ(store->get("Meter Type"), 3) << "four options";
+    EXPECT_EQ(store->get("Solo Mode"), 0);
+    EXPECT_EQ(store->get("Graph Display"), 0) << "a member that is no number reads the default";
+}
+
+TEST_F(GlobalPrefsTest, EnumerationWalksTheDefaultsInWindowOrder) {
+    auto store = freshStore();
+    ASSERT_EQ(store->count(), 32);
+    EXPECT_STREQ(store->nameAt(0), "MouseWheel Sensitivity");
+    EXPECT_STREQ(store->nameAt(-4), "MouseWheel Sensitivity") << "below 0 is the first entry";
+    EXPECT_STREQ(store->nameAt(31), "Show True Q");
+    EXPECT_EQ(store->nameAt(32), nullptr);
+    EXPECT_EQ(store->pageAt(16), 2);
+    EXPECT_EQ(store->optionCount(1), 4);
+    EXPECT_STREQ(store->optionLabel(1, 3), "BBC");
+    EXPECT_EQ(store->optionLabel(1, 4), nullptr);
+    EXPECT_EQ(store->optionLabel(1, -1), nullptr);
+    EXPECT_STREQ(store->optionLabel(14, 3), "128k");
+}
+
+TEST_F(GlobalPrefsTest, AChangedPreferenceReachesASecondInstance) {
+    ProbePlug first;
+    EXPECT_EQ(first.meterType, 0);
+    globalPrefs().set("Meter Type", 2);
+    globalPrefs().set("Solo Mode", 1);
+    ProbePlug second;
+    EXPECT_EQ(second.meterType, 2);
+    EXPECT_TRUE(second.soloMutes);
+    // Another process reads the value file when its store is created.
+    auto other = freshStore();
+    EXPECT_EQ(other->get("Meter Type"), 2);
+    EXPECT_EQ(other->get("Solo Mode"), 1);
+}
+
+TEST_F(GlobalPrefsTest, AFailedWriteIsIgnored) {
+    auto store = freshStore();
+    // The key folder replaced by a file: the value cannot be written.
+    const std::string folder = home.keyFolder();
+    ASSERT_EQ(std::remove(globalsFile().c_str()), 0);
+    ASSERT_EQ(::rmdir(folder.c_str()), 0);
+    writeFile(folder, "in the way");
+    store->set("Meter Type", 3);
+    EXPECT_EQ(store->get("Meter Type"), 3) << "the store keeps the value";
+}
