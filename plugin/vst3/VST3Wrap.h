@@ -18,9 +18,10 @@ class Plug;
 //
 // Threads.
 // - process() runs on the host's audio thread. It takes no lock and allocates nothing: it reads
-//   the host's parameter queues into the inbox (a lock-free ring), checks the buffers and runs
-//   the Plug's block loop. setProcessing(), getLatencySamples(), getTailSamples() and
-//   canProcessSampleSize() are as light, since hosts call them from either thread.
+//   the host's parameter queues into the inbox (lock-free, the latest value of each), checks
+//   the buffers and runs the Plug's block loop. setProcessing(), getLatencySamples(),
+//   getTailSamples() and canProcessSampleSize() are as light, since hosts call them from
+//   either thread.
 // - Every other entry point, the instance timer's tick and (later) the editor view hold the
 //   instance's control lock (ControlScope) for the whole call, so the Plug's control side never
 //   runs on two threads at once. The lock is recursive: the host may call back into the

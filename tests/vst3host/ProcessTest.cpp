@@ -4,9 +4,11 @@
 
 #include "Signals.h"
 
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <string>
+#include <thread>
 
 using namespace vst3;
 using testhost::AudioBlock;
@@ -48,16 +50,24 @@ TEST(Process, DoublePrecisionMatchesSinglePrecision) {
     AudioBlock<double> blockD(2, kFrames);
     fillNoise(blockF);
     fillNoise(blockD);
-    settle(single, blockF);
-    settle(twice, blockD);
-    // The same double-precision engine behind both; only the float conversion of input and
-    // output differs, a relative 6e-8 on samples below 2 after gain.
+    // The rate limit may defer either instance's redesign to its next timer tick (10 ms, later on
+    // a loaded machine or under a sanitizer): keep processing until both have designed, for at
+    // most two seconds.
     double maxDiff = 0.0, maxOut = 0.0;
-    for (int c = 0; c < 2; ++c) {
-        for (int i = 0; i < kFrames; ++i) {
-            maxDiff = std::max(maxDiff, std::abs(blockF.out[c][i] - blockD.out[c][i]));
-            maxOut = std::max(maxOut, std::abs(blockD.out[c][i]));
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        settle(single, blockF);
+        settle(twice, blockD);
+        // The same double-precision engine behind both; only the float conversion of input and
+        // output differs, a relative 6e-8 on samples below 2 after gain.
+        maxDiff = 0.0, maxOut = 0.0;
+        for (int c = 0; c < 2; ++c) {
+            for (int i = 0; i < kFrames; ++i) {
+                maxDiff = std::max(maxDiff, std::abs(blockF.out[c][i] - blockD.out[c][i]));
+                maxOut = std::max(maxOut, std::abs(blockD.out[c][i]));
+            }
         }
+        if (maxDiff < 1e-6) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     EXPECT_GT(maxOut, 0.1);
     EXPECT_LT(maxDiff, 1e-6);

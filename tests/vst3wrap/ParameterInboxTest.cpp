@@ -8,24 +8,30 @@
 
 namespace {
 
-std::vector<ParameterInbox::Value> drained(ParameterInbox& inbox) {
-    std::vector<ParameterInbox::Value> out;
+struct Value {
+    std::uint32_t id;
+    double value;
+};
+
+std::vector<Value> drained(ParameterInbox& inbox) {
+    std::vector<Value> out;
     inbox.drain([&](std::uint32_t id, double v) { out.push_back({id, v}); });
     return out;
 }
 
 } // namespace
 
-TEST(ParameterInbox, HandsOverValuesInTheOrderTheyCame) {
+TEST(ParameterInbox, HandsOverTheLatestValueOfEachParameterOnce) {
     ParameterInbox inbox(53);
-    inbox.post(3, 0.25);
     inbox.post(7, 0.5);
+    inbox.post(3, 0.25);
     inbox.post(3, 0.75);
     const auto values = drained(inbox);
-    ASSERT_EQ(values.size(), 3u);
+    ASSERT_EQ(values.size(), 2u);
     EXPECT_EQ(values[0].id, 3u);
+    EXPECT_EQ(values[0].value, 0.75);
     EXPECT_EQ(values[1].id, 7u);
-    EXPECT_EQ(values[2].value, 0.75);
+    EXPECT_EQ(values[1].value, 0.5);
     EXPECT_TRUE(drained(inbox).empty());
 }
 
@@ -36,24 +42,15 @@ TEST(ParameterInbox, DropsIdsOutsideItsParameters) {
     EXPECT_TRUE(drained(inbox).empty());
 }
 
-// A full ring loses nothing that matters: the newest value of each parameter arrives, after the
-// older ones in the ring.
-TEST(ParameterInbox, KeepsTheLastValueOfEachParameterWhenTheRingIsFull) {
+// However many values arrive between two drains, the newest of each parameter is the one taken.
+TEST(ParameterInbox, ManyValuesBetweenDrainsLeaveTheNewest) {
     ParameterInbox inbox(53);
-    const std::size_t n = ParameterInbox::kCapacity + 100;
-    for (std::size_t i = 0; i < n; ++i)
-        inbox.post(static_cast<std::uint32_t>(i % 5), static_cast<double>(i));
+    const int n = 5000;
+    for (int i = 0; i < n; ++i) inbox.post(static_cast<std::uint32_t>(i % 5), static_cast<double>(i));
     const auto values = drained(inbox);
-    double last[5] = {-1, -1, -1, -1, -1};
-    for (const auto& v : values) last[v.id] = v.value;
-    for (std::uint32_t id = 0; id < 5; ++id)
-        EXPECT_EQ(last[id], static_cast<double>((n - 1) - ((n - 1 - id) % 5)));
-    EXPECT_LE(values.size(), ParameterInbox::kCapacity + 5);
-    // Once drained, the ring takes values again.
-    inbox.post(9, 0.5);
-    const auto again = drained(inbox);
-    ASSERT_EQ(again.size(), 1u);
-    EXPECT_EQ(again[0].id, 9u);
+    ASSERT_EQ(values.size(), 5u);
+    for (const auto& v : values)
+        EXPECT_EQ(v.value, static_cast<double>((n - 1) - ((n - 1 - static_cast<int>(v.id)) % 5)));
 }
 
 // One producer, one consumer, running at once (ThreadSanitizer checks the hand-over): the last
