@@ -54,6 +54,7 @@ public:
     template <int W>
     void copyFromLane(int k, const sectionrunner::Lane<W>& lane, int w, int numFrames) {
         sectionrunner::storeState(lane, w, numFrames, state_[k]);
+        if (lane.rampAtStart < 0) return;  // settled: the coefficients did not move
         for (int i = 0; i < kDigitalSectionSize; ++i) current_[k][i] = lane.current[i][w];
     }
 
