@@ -5,12 +5,13 @@
 // block timed on its own with the steady clock, against the budget of the block.
 #include "PartitionedConvolver.h"
 
+#include "Signals.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <map>
-#include <random>
 #include <vector>
 
 namespace {
@@ -21,11 +22,7 @@ constexpr double kFrameBudgetNs = 1e9 / kRateHz;
 std::map<int, double> gDirectNsPerFrame; // by kernel length
 
 std::vector<double> noise(int count, unsigned seed) {
-    std::mt19937 rng(seed);
-    std::uniform_real_distribution<double> dist(-0.5, 0.5);
-    std::vector<double> v(static_cast<size_t>(count));
-    for (auto& x : v) x = dist(rng);
-    return v;
+    return testsignals::noise<double>(count, seed);
 }
 
 // A kernel whose taps decay, so that the output stays in range however long the run.

@@ -1,13 +1,12 @@
 // The filter bank in its real configuration against a plain scalar direct-form-I biquad, both
 // over 48 kHz stereo blocks, so the figure is a ratio that holds on a busy machine.
-#include "EQBank.h"
+#include "BenchSettings.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <map>
-#include <random>
 #include <vector>
 
 namespace {
@@ -17,44 +16,27 @@ constexpr double kFrameBudgetNs = 1e9 / 48000.0;
 
 std::map<int, double> gReferenceNsPerFrame;  // by block size, from the reference run
 
-std::vector<float> noiseBlock(int numFrames, unsigned seed) {
-    std::mt19937 rng(seed);
-    std::uniform_real_distribution<float> dist(-0.5f, 0.5f);
-    std::vector<float> out(static_cast<size_t>(numFrames));
-    for (auto& s : out) s = dist(rng);
-    return out;
+using benchsettings::noiseBlock;
+
+void designBothChannels(EQBank& bank) {
+    for (int row = 0; row < EQBank::kRows; ++row)
+        for (int c = 0; c < EQBank::kChannels; ++c) bank.getFilter(row, c)->update(true);
 }
 
-void setRow(EQBank& bank, int row, int type, float freqHz, float gainDb, float q, int order) {
-    bank.setBypass(0, row, -1);
-    bank.setType(type, row, -1);
-    bank.setFrequency(freqHz, row, -1);
-    bank.setGain(gainDb, row, -1);
-    bank.setQ(q, row, -1);
-    bank.setOrder(order, row, -1);
-    for (int c = 0; c < EQBank::kChannels; ++c) bank.getFilter(row, c)->update(true);
-}
-
-// A typical mix setting: high-pass at 30 Hz, a low shelf, four bells, a high shelf, a gentle
-// low-pass; the second high-pass off.
 void typicalSetting(EQBank& bank) {
-    setRow(bank, 0, kTypeHPF, 30.0f, 0.0f, 0.707f, 2);
-    setRow(bank, 1, kTypeLowShelf, 120.0f, 3.0f, 0.707f, 2);
-    setRow(bank, 2, kTypeBell, 400.0f, -2.5f, 1.2f, 2);
-    setRow(bank, 3, kTypeBell, 1200.0f, 1.5f, 0.9f, 2);
-    setRow(bank, 4, kTypeBell, 3500.0f, -3.0f, 2.5f, 2);
-    setRow(bank, 5, kTypeBell, 7000.0f, 2.0f, 1.0f, 2);
-    setRow(bank, 6, kTypeHighShelf, 10000.0f, 2.5f, 0.707f, 2);
-    setRow(bank, 7, kTypeLPF, 18000.0f, 0.0f, 0.707f, 2);
+    benchsettings::apply(bank, benchsettings::kTypical);
+    designBothChannels(bank);
 }
 
 // Every row active at order 8: four sections in each of the nine rows.
 void worstSetting(EQBank& bank) {
-    setRow(bank, 0, kTypeHPF, 40.0f, 0.0f, 1.0f, 8);
-    for (int row = 1; row <= 6; ++row)
-        setRow(bank, row, kTypeBell, 150.0f * static_cast<float>(row * row), 4.0f, 1.0f, 8);
-    setRow(bank, 7, kTypeLPF, 15000.0f, 0.0f, 1.0f, 8);
-    setRow(bank, 8, kTypeHPF, 20.0f, 0.0f, 0.707f, 8);
+    const benchsettings::Row rows[] = {
+        {0, kTypeHPF, 40, 0, 1, 8},     {1, kTypeBell, 150, 4, 1, 8},   {2, kTypeBell, 600, 4, 1, 8},
+        {3, kTypeBell, 1350, 4, 1, 8},  {4, kTypeBell, 2400, 4, 1, 8},  {5, kTypeBell, 3750, 4, 1, 8},
+        {6, kTypeBell, 5400, 4, 1, 8},  {7, kTypeLPF, 15000, 0, 1, 8},  {8, kTypeHPF, 20, 0, 0.707f, 8},
+    };
+    benchsettings::apply(bank, rows);
+    designBothChannels(bank);
 }
 
 void reportPerFrame(benchmark::State& state, int numFrames, double elapsedNs) {

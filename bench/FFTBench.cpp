@@ -4,6 +4,8 @@
 // the work buffer first (in both libraries), since the transforms are unscaled and in place.
 #include "SplitRadixFFT.h"
 
+#include "Signals.h"
+
 #include <benchmark/benchmark.h>
 #include <fftw3.h>
 
@@ -12,7 +14,6 @@
 #include <cmath>
 #include <cstring>
 #include <map>
-#include <random>
 #include <vector>
 
 namespace {
@@ -20,11 +21,7 @@ namespace {
 std::map<int, double> gFftwNs; // ns per transform by size (points; 0 for the real transform)
 
 std::vector<double> noise(size_t count) {
-    std::mt19937 rng(1);
-    std::uniform_real_distribution<double> dist(-1.0, 1.0);
-    std::vector<double> v(count);
-    for (auto& x : v) x = dist(rng);
-    return v;
+    return testsignals::noise<double>(static_cast<int>(count), 1, 1.0);
 }
 
 double elapsedNs(std::chrono::steady_clock::time_point start) {

@@ -1,6 +1,7 @@
 // Kernel design time of the FIR modes, against one inverse transform of the same length in the
 // same run (the design's unavoidable core) and against the redesign slot of 25 ms (40 designs
 // per second, the fastest rate the plug-in asks for).
+#include "BenchSettings.h"
 #include "FFTEQBank.h"
 #include "SplitRadixFFT.h"
 
@@ -16,18 +17,13 @@ constexpr double kRedesignSlotMs = 25.0;
 std::map<int, double> gTransformMs;  // by length, from the reference run
 
 void busySetting(FFTEQBank& eq) {
-    auto row = [&eq](int r, int type, float freqHz, float gainDb, float q, int order) {
-        eq.setBypass(0, r, -1), eq.setType(type, r, -1), eq.setFrequency(freqHz, r, -1);
-        eq.setGain(gainDb, r, -1), eq.setQ(q, r, -1), eq.setOrder(order, r, -1);
+    const benchsettings::Row rows[] = {
+        {0, kTypeHPF, 40, 0, 0.9f, 4},       {1, kTypeLowShelf, 120, 4, 0.707f, 2},
+        {2, kTypeBell, 400, -3, 1.5f, 2},    {3, kTypeBell, 1000, -8, 2, 2},
+        {4, kTypeBell, 3000, 2, 1, 2},       {5, kTypeBell, 6000, 5, 1, 2},
+        {6, kTypeHighShelf, 10000, 2, 0.707f, 2}, {7, kTypeLPF, 18000, 0, 0.707f, 2},
     };
-    row(0, kTypeHPF, 40.0f, 0.0f, 0.9f, 4);
-    row(1, kTypeLowShelf, 120.0f, 4.0f, 0.707f, 2);
-    row(2, kTypeBell, 400.0f, -3.0f, 1.5f, 2);
-    row(3, kTypeBell, 1000.0f, -8.0f, 2.0f, 2);
-    row(4, kTypeBell, 3000.0f, 2.0f, 1.0f, 2);
-    row(5, kTypeBell, 6000.0f, 5.0f, 1.0f, 2);
-    row(6, kTypeHighShelf, 10000.0f, 2.0f, 0.707f, 2);
-    row(7, kTypeLPF, 18000.0f, 0.0f, 0.707f, 2);
+    benchsettings::apply(eq, rows);
 }
 
 double elapsedMs(std::chrono::steady_clock::time_point start, benchmark::State& state) {

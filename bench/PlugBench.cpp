@@ -2,6 +2,7 @@
 // capture, clip detection around the engine) against the bare engine in the same mode, both over
 // 48 kHz stereo blocks of 256 frames with a typical preset, so that the figure is the path's
 // overhead as a ratio.
+#include "BenchSettings.h"
 #include "FFTEQBank.h"
 #include "Plug.h"
 
@@ -11,7 +12,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <ftw.h>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -37,41 +37,12 @@ void useScratchHome() {
     std::atexit([] { nftw(gHome.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS); });
 }
 
-std::vector<float> noiseBlock(int numFrames, unsigned seed) {
-    std::mt19937 rng(seed);
-    std::uniform_real_distribution<float> dist(-0.5f, 0.5f);
-    std::vector<float> out(static_cast<size_t>(numFrames));
-    for (auto& s : out) s = dist(rng);
-    return out;
-}
-
-// A typical mix setting: high-pass at 30 Hz, a low shelf, four bells, a high shelf, a gentle
-// low-pass; the second high-pass off. As plain values: Hz, dB, Q, dB per octave.
-struct Row {
-    int row, type;
-    float freqHz, gainDb, q;
-    int order;
-};
-constexpr Row kTypical[] = {
-    {0, kTypeHPF, 30, 0, 0.707f, 2},
-    {1, kTypeLowShelf, 120, 3, 0.707f, 2},
-    {2, kTypeBell, 400, -2.5f, 1.2f, 2},
-    {3, kTypeBell, 1200, 1.5f, 0.9f, 2},
-    {4, kTypeBell, 3500, -3, 2.5f, 2},
-    {5, kTypeBell, 7000, 2, 1, 2},
-    {6, kTypeHighShelf, 10000, 2.5f, 0.707f, 2},
-    {7, kTypeLPF, 18000, 0, 0.707f, 2},
-};
+using benchsettings::kTypical;
+using benchsettings::noiseBlock;
+using Row = benchsettings::Row;
 
 void typicalEngine(FFTEQBank& bank, int mode) {
-    for (const Row& r : kTypical) {
-        bank.setBypass(0, r.row, -1);
-        bank.setType(r.type, r.row, -1);
-        bank.setFrequency(r.freqHz, r.row, -1);
-        bank.setGain(r.gainDb, r.row, -1);
-        bank.setQ(r.q, r.row, -1);
-        bank.setOrder(r.order, r.row, -1);
-    }
+    benchsettings::apply(bank, kTypical);
     bank.setMode(mode);
 }
 
