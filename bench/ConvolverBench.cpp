@@ -1,10 +1,11 @@
 // The partitioned convolver on 48 kHz stereo with kernels of 2048 to 131072 taps, in the same
 // run as its references: the average cost of a frame against a direct-form FIR (for the short
-// kernels) and against the real-time budget of a frame; and the worst block of 64, 128 and 256
-// frames over whole schedule periods (N frames, so that every partition level completes), each
-// block timed on its own with the steady clock, against the budget of the block.
+// kernels) and against the real-time budget of a frame; and, over 60 seconds of audio, the cost
+// of every block of 64 or 128 frames against the budget of the block, for the convolver and for
+// the former schedule (ReferenceConvolver), which puts a level's whole block on one sample.
 #include "PartitionedConvolver.h"
 
+#include "ReferenceConvolver.h"
 #include "Signals.h"
 
 #include <benchmark/benchmark.h>
@@ -122,51 +123,96 @@ void BM_PartitionedConvolver(benchmark::State& state) {
         state.counters["x_direct"] = state.counters["ns_per_frame"] / ref->second;
 }
 
-// Manual time: an iteration is one schedule period of N frames, the sum of its block times. Two
-// worst cases: the slowest block seen at all (which includes whatever the machine did meanwhile),
-// and the slowest block position of the period taking each position's fastest run (the cost that
-// the schedule itself puts on its worst block, without the machine's noise).
-void BM_ConvolverWorstBlock(benchmark::State& state) {
-    const int n = static_cast<int>(state.range(0)), block = static_cast<int>(state.range(1));
-    PartitionedConvolver conv(n);
-    conv.setKernel(kernel(n).data());
-    const auto inL = noise(block, 1), inR = noise(block, 2);
-    std::vector<double> l(inL.size()), r(inR.size());
-    std::vector<double> fastest(static_cast<size_t>(n / block), 1e300);
-    double worstNs = 0;
-    auto period = [&] {
-        double total = 0;
-        for (int b = 0; b < n / block; ++b) {
-            std::copy(inL.begin(), inL.end(), l.begin());
-            std::copy(inR.begin(), inR.end(), r.begin());
-            const auto start = std::chrono::steady_clock::now();
-            conv.processBlock(l.data(), r.data(), block);
-            const double ns = nsSince(start);
-            benchmark::DoNotOptimize(l.data());
-            worstNs = std::max(worstNs, ns);
-            fastest[static_cast<size_t>(b)] = std::min(fastest[static_cast<size_t>(b)], ns);
-            total += ns;
-        }
-        return total;
+// One iteration is 60 seconds of audio (2.88 M frames, 22 periods of the 131072-tap schedule),
+// processed in blocks by the convolver and by the former schedule (ReferenceConvolver) in turn,
+// block for block, so that both see the same machine state; each block is timed on its own with
+// the steady clock (the clock's own cost, some 20 ns, is in every figure). Reported per run: the
+// mean cost of a frame and its ratio to the former schedule's, the slowest block ("worst", which
+// includes whatever else the shared machine did), the 99.9th and 99.99th percentiles of the
+// blocks, and the "worst position": the fastest of the runs of each block position in the
+// schedule's period of N frames, then the slowest position (the cost the schedule itself puts
+// on its worst block, without the machine's noise). Block costs are ratios to the block's budget.
+constexpr int kRunFrames = 60 * 48000;
+
+struct RunFigures {
+    double meanNsPerFrame, worstNs, p999Ns, p9999Ns, worstPositionNs;
+};
+
+RunFigures figures(std::vector<double> times, int block, int period) {
+    RunFigures fig{};
+    std::vector<double> fastest(static_cast<size_t>(period), 1e300);
+    double total = 0;
+    for (size_t b = 0; b < times.size(); ++b) {
+        double& f = fastest[b % static_cast<size_t>(period)];
+        f = std::min(f, times[b]);
+        total += times[b];
+    }
+    fig.meanNsPerFrame = total / (static_cast<double>(times.size()) * block);
+    fig.worstPositionNs = *std::max_element(fastest.begin(), fastest.end());
+    std::sort(times.begin(), times.end());
+    auto percentile = [&](double q) {
+        return times[std::min(times.size() - 1,
+                              static_cast<size_t>(q * static_cast<double>(times.size())))];
     };
-    period(); // first touch of every level's buffers
-    worstNs = 0;
-    std::fill(fastest.begin(), fastest.end(), 1e300);
+    fig.worstNs = times.back();
+    fig.p999Ns = percentile(0.999);
+    fig.p9999Ns = percentile(0.9999);
+    return fig;
+}
+
+template <class Convolver> struct TimedRun {
+    Convolver conv;
+    std::vector<double> l, r, times;
+    TimedRun(int n, int block) : conv(n), l(static_cast<size_t>(block)), r(l) {
+        conv.setKernel(kernel(n).data());
+    }
+    void next(const std::vector<double>& inL, const std::vector<double>& inR, bool timed) {
+        std::copy(inL.begin(), inL.end(), l.begin());
+        std::copy(inR.begin(), inR.end(), r.begin());
+        const auto start = std::chrono::steady_clock::now();
+        conv.processBlock(l.data(), r.data(), static_cast<int>(l.size()));
+        const double ns = nsSince(start);
+        benchmark::DoNotOptimize(l.data());
+        benchmark::DoNotOptimize(r.data());
+        if (timed) times.push_back(ns);
+    }
+};
+
+void BM_ConvolverSixtySeconds(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0)), block = static_cast<int>(state.range(1));
+    const auto inL = noise(block, 1), inR = noise(block, 2);
+    const int blocks = kRunFrames / block, period = std::max(1, n / block);
+    RunFigures now{}, former{};
     double totalNs = 0;
     for (auto _ : state) {
-        const double ns = period();
-        totalNs += ns;
-        state.SetIterationTime(ns * 1e-9);
+        TimedRun<PartitionedConvolver> a(n, block);
+        TimedRun<benchref::ReferenceConvolver> b(n, block);
+        a.times.reserve(static_cast<size_t>(blocks));
+        b.times.reserve(static_cast<size_t>(blocks));
+        for (int i = 0; i < period; ++i) { // first touch of every buffer
+            a.next(inL, inR, false);
+            b.next(inL, inR, false);
+        }
+        for (int i = 0; i < blocks; ++i) {
+            a.next(inL, inR, true);
+            b.next(inL, inR, true);
+        }
+        now = figures(a.times, block, period);
+        former = figures(b.times, block, period);
+        totalNs = now.meanNsPerFrame * kRunFrames;
+        state.SetIterationTime(totalNs * 1e-9);
     }
     const double budgetNs = block * kFrameBudgetNs;
-    const double worstPositionNs = *std::max_element(fastest.begin(), fastest.end());
-    state.counters["budget_us"] = budgetNs * 1e-3;
-    state.counters["avg_block_us"] =
-        totalNs * 1e-3 / (static_cast<double>(state.iterations()) * (n / block));
-    state.counters["worst_block_us"] = worstNs * 1e-3;
-    state.counters["worst_vs_budget"] = worstNs / budgetNs;
-    state.counters["worst_position_us"] = worstPositionNs * 1e-3;
-    state.counters["worst_position_vs_budget"] = worstPositionNs / budgetNs;
+    state.counters["mean_ns_per_frame"] = now.meanNsPerFrame;
+    state.counters["mean_vs_former"] = now.meanNsPerFrame / former.meanNsPerFrame;
+    state.counters["worst_vs_budget"] = now.worstNs / budgetNs;
+    state.counters["p999_vs_budget"] = now.p999Ns / budgetNs;
+    state.counters["p9999_vs_budget"] = now.p9999Ns / budgetNs;
+    state.counters["worst_position_vs_budget"] = now.worstPositionNs / budgetNs;
+    state.counters["former_ns_per_frame"] = former.meanNsPerFrame;
+    state.counters["former_worst_vs_budget"] = former.worstNs / budgetNs;
+    state.counters["former_p999_vs_budget"] = former.p999Ns / budgetNs;
+    state.counters["former_worst_position_vs_budget"] = former.worstPositionNs / budgetNs;
 }
 
 // A statistic for repeated runs: the fastest, the one least disturbed by the machine.
@@ -185,8 +231,13 @@ BENCHMARK(BM_PartitionedConvolver)
     ->Arg(32768)
     ->Arg(131072)
     ->ComputeStatistics("min", fastest);
-BENCHMARK(BM_ConvolverWorstBlock)
-    ->ArgsProduct({{2048, 8192, 32768, 131072}, {64, 128, 256}})
+// With --benchmark_repetitions: "median" rows for the typical run, "max" rows for the worst
+// block any run saw.
+BENCHMARK(BM_ConvolverSixtySeconds)
+    ->ArgsProduct({{8192, 32768, 131072}, {64, 128}})
+    ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->ComputeStatistics("min", fastest);
+    ->ComputeStatistics("max", [](const std::vector<double>& v) {
+        return *std::max_element(v.begin(), v.end());
+    });

@@ -64,6 +64,31 @@ void BM_KernelDesign(benchmark::State& state) {
     if (ref != gTransformMs.end()) state.counters["x_inverse_fft"] = ms / ref->second;
 }
 
+// What a parameter change costs the thread that makes it once the engine designs on its worker:
+// the biquads, the rows' snapshot and the post; the kernel design runs beside it.
+void BM_RedesignCallWithWorker(benchmark::State& state) {
+    const int mode = static_cast<int>(state.range(0)), n = static_cast<int>(state.range(1));
+    FFTEQBank eq;
+    eq.startDesignWorker();
+    eq.setSampleRate(48000.0f);
+    eq.setIRLength(n);
+    busySetting(eq);
+    eq.setMode(mode);
+    eq.waitForDesigns();
+    float gainDb = 0.0f;
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        gainDb = gainDb > 5.0f ? -5.0f : gainDb + 0.5f;
+        eq.setGain(gainDb, 3, -1);
+        eq.setMode(mode);
+    }
+    const double ms = elapsedMs(start, state);
+    eq.waitForDesigns();
+    state.counters["ms"] = ms;
+    auto ref = gTransformMs.find(n);
+    if (ref != gTransformMs.end()) state.counters["x_inverse_fft"] = ms / ref->second;
+}
+
 void designArgs(benchmark::internal::Benchmark* b) {
     for (int mode : {kModeMinimumPhase, kModeAnaloguePhase, kModeLinearPhase})
         for (int n : {2048, 8192, 32768, 131072}) b->Args({mode, n});
@@ -74,3 +99,7 @@ void designArgs(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_InverseTransformReference)
     ->Arg(2048)->Arg(8192)->Arg(32768)->Arg(131072)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KernelDesign)->Apply(designArgs)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RedesignCallWithWorker)
+    ->Args({kModeMinimumPhase, 131072})
+    ->Args({kModeLinearPhase, 131072})
+    ->Unit(benchmark::kMillisecond);

@@ -91,16 +91,27 @@ void BM_PlugAudioPath(benchmark::State& state) {
     bank.setSampleRate(kRateHz);
     typicalEngine(bank, mode);
 
-    auto left = noiseBlock(kBlockFrames, 1), right = noiseBlock(kBlockFrames, 2);
+    const auto inL = noiseBlock(kBlockFrames, 1), inR = noiseBlock(kBlockFrames, 2);
+    auto left = inL, right = inR;
     std::vector<double> engineL(left.begin(), left.end()), engineR(right.begin(), right.end());
     float* plugBufs[2] = {left.data(), right.data()};
     double* engineBufs[2] = {engineL.data(), engineR.data()};
+    // Fresh input for every block, as a host gives it: the same buffer filtered over and over
+    // (the setting boosts) would grow to infinity and then NaN, and be measured as such.
+    auto refill = [&] {
+        std::copy(inL.begin(), inL.end(), left.begin());
+        std::copy(inR.begin(), inR.end(), right.begin());
+        std::copy(inL.begin(), inL.end(), engineL.begin());
+        std::copy(inR.begin(), inR.end(), engineR.begin());
+    };
     for (int i = 0; i < 64; ++i) { // past the coefficient ramps and kernel hand-overs
+        refill();
         plug.processReplacing(plugBufs, plugBufs, kBlockFrames);
         bank.processDouble(engineBufs, kBlockFrames, 2);
     }
     double plugNs = 0.0, engineNs = 0.0;
     for (auto _ : state) {
+        refill();
         auto start = std::chrono::steady_clock::now();
         plug.processReplacing(plugBufs, plugBufs, kBlockFrames);
         plugNs += elapsedNs(start);

@@ -176,16 +176,40 @@ void DF1Cascade::endBlock(int numFrames) {
     if (ramp_ >= 0) ramp_ -= numFrames;
 }
 
+void DF1Cascade::copyToLane(int k, const sectionrunner::LaneSpan& lanes, int lane) const {
+    using namespace sectionrunner;
+    for (int i = 0; i < 4; ++i) lanes.at(kX1 + i, lane) = state_[k][i];
+    for (int i = 0; i < kDigitalSectionSize; ++i) lanes.at(kCurrent + i, lane) = current_[k][i];
+    lanes.at(kRampAtStart, lane) = ramp_ >= 0 ? static_cast<double>(ramp_) : -1.0;
+    if (ramp_ < 0) return;  // the target and the steps are read only while a ramp runs
+    for (int i = 0; i < kDigitalSectionSize; ++i) {
+        lanes.at(kTarget + i, lane) = runTarget_[k][i];
+        lanes.at(kDelta + i, lane) = delta_[k][i];
+    }
+}
+
+void DF1Cascade::copyFromLane(int k, const sectionrunner::LaneSpan& lanes, int lane,
+                              int numFrames) {
+    using namespace sectionrunner;
+    for (int i = 0; i < 4; ++i) state_[k][i] = lanes.at(kX1 + i, lane);
+    if (ramp_ < 0) return;  // settled: the coefficients did not move
+    // The last sample of the block, or the ramp's last if it ended earlier, set them.
+    const int left = ramp_ - (numFrames - 1) > 0 ? ramp_ - (numFrames - 1) : 0;
+    for (int i = 0; i < kDigitalSectionSize; ++i)
+        current_[k][i] = runTarget_[k][i] - static_cast<double>(left) * delta_[k][i];
+}
+
 template <class Sample>
 void DF1Cascade::process(Sample* buffer, int numFrames) {
     if (numFrames <= 0) return;
     const int count = beginBlock(std::is_same_v<Sample, double>);
     if (count == 0) return;
-    sectionrunner::Lane<1> lanes[kMaxSections];
-    for (int k = 0; k < count; ++k) copyToLane(k, lanes[k], 0);
-    Sample* buffers[1] = {buffer};
-    sectionrunner::run<1>(lanes, count, buffers, numFrames);
-    for (int k = 0; k < count; ++k) copyFromLane(k, lanes[k], 0, numFrames);
+    sectionrunner::LaneSet<kMaxSections> set;
+    const sectionrunner::LaneSpan lanes = set.span(count, 0, ramping());
+    for (int k = 0; k < count; ++k) copyToLane(k, lanes, 2 * k);
+    Sample* buffers[sectionrunner::kChannels] = {buffer, nullptr};
+    sectionrunner::run(lanes, buffers, numFrames);
+    for (int k = 0; k < count; ++k) copyFromLane(k, lanes, 2 * k, numFrames);
     endBlock(numFrames);
 }
 

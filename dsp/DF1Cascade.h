@@ -34,29 +34,17 @@ public:
     void setTargetCoefficients(const double* in) override;
     void setInactive(int value) override;
 
-    // Audio thread: the block protocol by which an owner runs many cascades sample by sample
-    // (the bank does). beginBlock takes the newest target and returns the number of sections
-    // to run, 0 when the filter is skipped; the owner copies those sections into lanes, runs
-    // them, copies them back and calls endBlock. flushTinyState is the double path's guard.
+    // Audio thread: the block protocol by which an owner runs many cascades together (the bank
+    // does). beginBlock takes the newest target and returns the number of sections to run, 0
+    // when the filter is skipped; the owner copies those sections into lanes, runs them, copies
+    // them back and calls endBlock. flushTinyState is the double path's guard. A settled
+    // section copies neither its target nor its step, and gets back only its state.
     int beginBlock(bool flushTinyState);
     void endBlock(int numFrames);
-    template <int W>
-    void copyToLane(int k, sectionrunner::Lane<W>& lane, int w) const {
-        sectionrunner::loadState(lane, w, state_[k]);
-        for (int i = 0; i < kDigitalSectionSize; ++i) lane.current[i][w] = current_[k][i];
-        lane.rampAtStart = ramp_;
-        if (ramp_ < 0) return;  // the target and the steps are read only while a ramp runs
-        for (int i = 0; i < kDigitalSectionSize; ++i) {
-            lane.target[i][w] = runTarget_[k][i];
-            lane.delta[i][w] = delta_[k][i];
-        }
-    }
-    template <int W>
-    void copyFromLane(int k, const sectionrunner::Lane<W>& lane, int w, int numFrames) {
-        sectionrunner::storeState(lane, w, numFrames, state_[k]);
-        if (lane.rampAtStart < 0) return;  // settled: the coefficients did not move
-        for (int i = 0; i < kDigitalSectionSize; ++i) current_[k][i] = lane.current[i][w];
-    }
+    // Whether the coefficients move in this block (once beginBlock has run).
+    bool ramping() const { return ramp_ >= 0; }
+    void copyToLane(int k, const sectionrunner::LaneSpan& lanes, int lane) const;
+    void copyFromLane(int k, const sectionrunner::LaneSpan& lanes, int lane, int numFrames);
 
     // Audio thread: forgets the signal history, for a cascade that runs again after its owner
     // stopped running it for a while.

@@ -22,54 +22,40 @@ void EQBank::forChannels(int row, int channel, Fn&& fn) {
     update(false);
 }
 
-// Every active section of every row runs sample by sample. When both channels run the same
-// sections at the same point of their ramps (always so when both are driven alike), they run
-// together, one channel in each half of a vector.
+// Every active section of every row of both channels runs in one pass of the section runner,
+// which overlaps their recursions; per section and sample the arithmetic is that of the row's
+// own loop. Settled sections copy only their state in and out.
 template <class Sample>
 void EQBank::processRows(Sample** buffers, int numFrames, int numChannels) {
     if (numFrames <= 0) return;
     const int n = numChannels < kChannels ? numChannels : kChannels;
     int counts[kChannels] = {};
+    bool ramps = false;
     for (int c = 0; c < n; ++c) {
         if (buffers[c] == nullptr) continue;
         for (int row = 0; row < kRows; ++row) {
             SolvantaEQ& f = cell(row, c);
             const int sections = f.beginBlock(std::is_same_v<Sample, double>);
+            if (sections > 0) ramps = ramps || f.ramping();
             for (int k = 0; k < sections; ++k) laneRefs_[c][counts[c]++] = {&f, k};
         }
     }
-    bool paired = n == 2 && buffers[0] != nullptr && buffers[1] != nullptr &&
-                  counts[0] == counts[1] && counts[0] > 0;
-    for (int i = 0; paired && i < counts[0]; ++i) {
-        const LaneRef &l = laneRefs_[0][i], &r = laneRefs_[1][i];
-        paired = l.section == r.section && l.cell->rampRemaining() == r.cell->rampRemaining();
-    }
-    if (paired) {
-        for (int i = 0; i < counts[0]; ++i) {
-            laneRefs_[0][i].cell->copyToLane(laneRefs_[0][i].section, pairedLanes_[i], 0);
-            laneRefs_[1][i].cell->copyToLane(laneRefs_[1][i].section, pairedLanes_[i], 1);
-        }
-        sectionrunner::run<2>(pairedLanes_, counts[0], buffers, numFrames);
-        for (int i = 0; i < counts[0]; ++i) {
-            laneRefs_[0][i].cell->copyFromLane(laneRefs_[0][i].section, pairedLanes_[i], 0,
+    if (counts[0] + counts[1] == 0) return;
+    const sectionrunner::LaneSpan lanes = lanes_.span(counts[0], counts[1], ramps);
+    for (int c = 0; c < kChannels; ++c)
+        for (int s = 0; s < counts[c]; ++s)
+            laneRefs_[c][s].cell->copyToLane(laneRefs_[c][s].section, lanes, 2 * s + c);
+    Sample* run[kChannels] = {counts[0] > 0 ? buffers[0] : nullptr,
+                              counts[1] > 0 ? buffers[1] : nullptr};
+    sectionrunner::run(lanes, run, numFrames);
+    for (int c = 0; c < kChannels; ++c)
+        for (int s = 0; s < counts[c]; ++s)
+            laneRefs_[c][s].cell->copyFromLane(laneRefs_[c][s].section, lanes, 2 * s + c,
                                                 numFrames);
-            laneRefs_[1][i].cell->copyFromLane(laneRefs_[1][i].section, pairedLanes_[i], 1,
-                                                numFrames);
-        }
-    } else {
-        for (int c = 0; c < n; ++c) {
-            if (counts[c] == 0) continue;
-            for (int i = 0; i < counts[c]; ++i)
-                laneRefs_[c][i].cell->copyToLane(laneRefs_[c][i].section, lanes_[i], 0);
-            sectionrunner::run<1>(lanes_, counts[c], &buffers[c], numFrames);
-            for (int i = 0; i < counts[c]; ++i)
-                laneRefs_[c][i].cell->copyFromLane(laneRefs_[c][i].section, lanes_[i], 0,
-                                                    numFrames);
-        }
-    }
-    for (int c = 0; c < n; ++c)
-        for (int i = 0; i < counts[c]; ++i)
-            if (laneRefs_[c][i].section == 0) laneRefs_[c][i].cell->endBlock(numFrames);
+    // Only once all of a cell's sections are back: endBlock moves its ramp on.
+    for (int c = 0; c < kChannels; ++c)
+        for (int s = 0; s < counts[c]; ++s)
+            if (laneRefs_[c][s].section == 0) laneRefs_[c][s].cell->endBlock(numFrames);
 }
 
 void EQBank::processDouble(double** buffers, int numFrames, int numChannels) {

@@ -45,16 +45,16 @@ private:
     template <class Sample>
     void processRows(Sample** buffers, int numFrames, int numChannels);
 
-    static constexpr int kMaxLanes = kRows * kMaxSections;
+    static constexpr int kMaxSlots = kRows * kMaxSections;
     struct LaneRef {
         SolvantaEQ* cell;
         int section;
     };
 
     SolvantaEQ cells_[kRows * kChannels];
-    // Audio side: the sections that run in the current block, and their working copies.
-    LaneRef laneRefs_[kChannels][kMaxLanes];
-    sectionrunner::Lane<1> lanes_[kMaxLanes];
-    sectionrunner::Lane<2> pairedLanes_[kMaxLanes];
+    // Audio side: the sections that run in the current block (slot s of channel c in lane
+    // 2s + c), and their working copies.
+    LaneRef laneRefs_[kChannels][kMaxSlots];
+    sectionrunner::LaneSet<kMaxSlots> lanes_;
     float sampleRate_ = 44100.0f;
 };

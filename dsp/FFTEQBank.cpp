@@ -3,6 +3,7 @@
 #include "FIRDesign.h"
 
 #include <algorithm>
+#include <new>
 #include <type_traits>
 
 namespace {
@@ -14,25 +15,128 @@ bool isUsableLength(int length) {
 
 } // namespace
 
-FFTEQBank::FFTEQBank()
-    : large_(std::make_unique<PartitionedConvolver>(kDefaultIRLength)),
-      small_(std::make_unique<PartitionedConvolver>(kCorrectionLength)) {
+FFTEQBank::FFTEQBank() : small_(std::make_unique<PartitionedConvolver>(kCorrectionLength)) {
     // Mode 0 with the FIR stage off: the state every later setMode brings about, from the start.
-    route_.large = large_.get();
+    // The large convolver is made by the first FIR mode that needs it.
     FFTEQBank::setSampleRate(44100.0f);
 }
 
-FFTEQBank::~FFTEQBank() = default;
+FFTEQBank::~FFTEQBank() {
+    worker_.reset(); // joins: no design runs while the rest goes
+}
 
-void FFTEQBank::publishRoute() {
-    Route& r = routes_.back();
+bool FFTEQBank::startDesignWorker() {
+    if (worker_) return true;
+    auto worker = std::make_unique<DesignWorker>([this] { return runDesignJob(); });
+    if (!worker->isRunning()) return false;
+    // Whatever ran synchronously so far is complete: the worker starts from an empty slot.
+    worker_ = std::move(worker);
+    return true;
+}
+
+void FFTEQBank::waitForDesigns() {
+    if (worker_) worker_->waitIdle();
+}
+
+// Control side: snapshot what the design needs and hand it over, merged with a request that the
+// design side has not taken yet (a redesign it asked for is not lost to a later reset).
+void FFTEQBank::postDesign(bool design) {
+    DesignRequest r;
     r.mode = mode_;
     r.fir = firEnabled_;
+    r.irLength = irLength_;
+    r.sampleRateHz = getSampleRate();
+    r.resetSerial = resetSerial_;
+    snapshotRows(*this, 0, r.rows);
+    if (firEnabled_ && mode_ == kModeDigitalPlus)
+        correctionSpectrum(r.correction, kCorrectionLength, *this, r.sampleRateHz, 0);
+    else
+        std::fill(std::begin(r.correction), std::end(r.correction), 1.0 / kCorrectionLength);
+    {
+        std::lock_guard<std::mutex> lock(requestMutex_);
+        r.design = design || (requestFresh_ && request_.design);
+        request_ = r;
+        requestFresh_ = true;
+    }
+    if (worker_)
+        worker_->post();
+    else
+        runDesignJob();
+}
+
+// Design side: the latest request, if any, then the freeing of what the audio thread has let
+// go. True while something retired still waits for the audio thread.
+bool FFTEQBank::runDesignJob() {
+    bool fresh = false;
+    {
+        std::lock_guard<std::mutex> lock(requestMutex_);
+        if (requestFresh_) {
+            job_ = request_;
+            requestFresh_ = false;
+            fresh = true;
+        }
+    }
+    try {
+        if (fresh) applyRequest(job_);
+    } catch (const std::bad_alloc&) {
+        // The design's workspace could not grow: the path in use keeps running.
+    }
+    freeRetired();
+    return !retired_.empty();
+}
+
+void FFTEQBank::applyRequest(const DesignRequest& request) {
+    const bool needsLarge = request.fir && request.mode >= kModeMinimumPhase;
+    if (needsLarge) {
+        const bool renewed = !large_ || large_->getSize() != request.irLength;
+        // Without memory for a new convolver the old route stays.
+        if (renewed && !ensureLargeConvolver(request.irLength)) return;
+        if (request.design || renewed)
+            designer_.designFIR(*large_, request.rows, request.sampleRateHz, request.mode);
+    } else {
+        // Nothing in use needs the long kernel: a switch back builds it again while the path in
+        // use keeps running, so the output has no gap either way.
+        if (large_) retireLarge();
+        designer_.release();
+        if (request.fir && request.design) designer_.designCorrection(*small_, request.correction);
+    }
+    // Only now, with the designs installed, may the audio switch to what they belong to.
+    publishRoute(request);
+}
+
+bool FFTEQBank::ensureLargeConvolver(int length) {
+    std::unique_ptr<PartitionedConvolver> fresh;
+    try {
+        fresh = std::make_unique<PartitionedConvolver>(length);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    if (large_) retireLarge();
+    large_ = std::move(fresh);
+    return true;
+}
+
+void FFTEQBank::retireLarge() {
+    retired_.push_back({std::move(large_), routeSerial_ + 1});
+}
+
+void FFTEQBank::publishRoute(const DesignRequest& request) {
+    Route& r = routes_.back();
+    r.mode = request.mode;
+    r.fir = request.fir;
     r.large = large_.get();
     r.serial = ++routeSerial_;
-    r.resetSerial = resetSerial_;
+    r.resetSerial = request.resetSerial;
     routes_.publish();
-    freeRetired();
+}
+
+std::size_t FFTEQBank::firStageBytes() const {
+    auto convolverBytes = [](const PartitionedConvolver* c) -> std::size_t {
+        return c == nullptr ? 0 : c->memoryBytes();
+    };
+    std::size_t bytes = convolverBytes(large_.get()) + designer_.workspaceBytes();
+    for (const Retired& r : retired_) bytes += convolverBytes(r.convolver.get());
+    return bytes;
 }
 
 void FFTEQBank::freeRetired() {
@@ -47,7 +151,7 @@ void FFTEQBank::freeRetired() {
 void FFTEQBank::setSampleRate(float rateHz) {
     EQBank::setSampleRate(rateHz);
     ++resetSerial_;
-    publishRoute();
+    postDesign(false);
 }
 
 void FFTEQBank::setMode(int mode) {
@@ -70,21 +174,12 @@ void FFTEQBank::update(bool force) {
             }
         }
     }
-    if (firEnabled_) {
-        if (mode_ == kModeDigitalPlus)
-            designCorrectionKernel(*small_, kCorrectionLength, *this, getSampleRate(), 0);
-        else
-            designFIRKernel(*large_, irLength_, *this, getSampleRate(), mode_, 0);
-    }
-    // Only now, with the designs installed, may the audio switch to what they belong to.
-    publishRoute();
+    postDesign(true);
 }
 
 void FFTEQBank::setIRLength(int length) {
     if (length == irLength_ || !isUsableLength(length)) return;
-    retired_.push_back({std::move(large_), routeSerial_ + 1});
-    large_ = std::make_unique<PartitionedConvolver>(length);
-    irLength_ = length;
+    irLength_ = length; // the design side replaces the convolver when a FIR mode needs it
     update(true);
 }
 
@@ -129,7 +224,7 @@ void FFTEQBank::process(Sample** buffers, int numFrames, int numChannels) {
     if (routes_.take()) {
         const Route& r = routes_.front();
         if (r.resetSerial != route_.resetSerial) {
-            r.large->reset();
+            if (r.large != nullptr) r.large->reset();
             small_->reset();
         }
         route_ = r;

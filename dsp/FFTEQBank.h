@@ -1,33 +1,47 @@
 #pragma once
 
+#include "DesignWorker.h"
 #include "EQBank.h"
+#include "FIRDesign.h"
+#include "KernelDesigner.h"
 #include "PartitionedConvolver.h"
 #include "TripleBuffer.h"
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 // Processing modes, the value of the mode parameter.
 enum EngineMode : int {
-    kModeDigital = 0,        // "Digital": the biquad cascades
-    kModeDigitalPlus = 1,    // "Digital+": the cascades, then a 64-tap correction FIR
-    kModeMinimumPhase = 2,   // "Minimum Phase": one long minimum-phase FIR
-    kModeAnaloguePhase = 3,  // "Analogue Phase": the prototypes' magnitude and phase, centred
-    kModeLinearPhase = 4,    // "Linear Phase": zero phase, centred
+    kModeDigital = 0,       // "Digital": the biquad cascades
+    kModeDigitalPlus = 1,   // "Digital+": the cascades, then a 64-tap correction FIR
+    kModeMinimumPhase = 2,  // "Minimum Phase": one long minimum-phase FIR
+    kModeAnaloguePhase = 3, // "Analogue Phase": the prototypes' magnitude and phase, centred
+    kModeLinearPhase = 4,   // "Linear Phase": zero phase, centred
 };
 
 // The engine the plug-in owns: the filter bank with its five processing modes. In the recursive
 // modes the cascades run (in "Digital+" followed by the small convolver); in the FIR modes one
 // long kernel designed from all rows' analogue prototypes runs in the large convolver instead.
 //
-// Threads. setMode, update, setIRLength, setSampleRate, the setters and the queries belong to the
-// control side. processFloat/processDouble belong to the audio thread. What a block runs (mode,
-// FIR stage, which large convolver) is published as one route through a lock-free hand-over
-// after the design it needs is installed, so the old path keeps running until the new one is
-// ready. A replaced large convolver is freed on the control side once the audio thread has
-// taken a route without it.
+// Threads. setMode, update, setIRLength, setSampleRate, the setters, the queries,
+// startDesignWorker and waitForDesigns belong to the control side (one thread at a time).
+// processFloat/processDouble belong to the audio thread. What a block runs (mode, FIR stage,
+// which large convolver) is published as one route through a lock-free hand-over after the
+// design it needs is installed, so the old path keeps running until the new one is ready.
+//
+// Designs. The control side designs the biquads itself (cheap) and then asks for the FIR side
+// of the change with a design request: the mode, the lengths, the rate and a snapshot of the
+// rows' prototypes, put in a one-request slot (the latest wins). The design side takes the
+// request, designs the kernel without touching the rows, installs it (it is the only caller of
+// setKernel), owns the large convolver (made when a FIR mode needs it, retired when no mode in
+// use does, freed once the audio thread has taken a route without it) and publishes the route.
+// Without a worker the design side runs inside the control call, as a plain synchronous
+// redesign; with startDesignWorker it runs on a thread of its own, so a control call never
+// waits for a kernel design. The audio thread never waits for either.
 class FFTEQBank : public EQBank {
 public:
     static constexpr int kDefaultIRLength = 8192;
@@ -57,36 +71,72 @@ public:
     int getIRLength() const { return irLength_; }
     bool isFIREnabled() const { return firEnabled_; }
 
+    // From now on the FIR designs run on a worker thread (false when none could be started: they
+    // stay synchronous). Stopped and joined by the destructor, before anything it uses goes.
+    bool startDesignWorker();
+    // Returns once every design asked for before the call is installed and its route published
+    // (at once without a worker). For tests, and for callers that need the new path in place
+    // before audio starts.
+    void waitForDesigns();
+
+    // Bytes the engine holds for its FIR stage: the large convolver (also one retired and not yet
+    // freed), the design workspace. Design side: only while no design runs (waitForDesigns).
+    std::size_t firStageBytes() const;
+
 private:
     struct Route {
         int mode = kModeDigital;
         bool fir = false;
         PartitionedConvolver* large = nullptr;
         uint32_t serial = 0;
-        uint32_t resetSerial = 0;  // changes when the convolvers' signal state must be cleared
+        uint32_t resetSerial = 0; // changes when the convolvers' signal state must be cleared
     };
 
-    void publishRoute();
+    // What the design side needs of one change, snapshot on the control side.
+    struct DesignRequest {
+        int mode = kModeDigital;
+        bool fir = false;
+        bool design = false; // redesign the kernels; else only publish (a signal state reset)
+        int irLength = kDefaultIRLength;
+        float sampleRateHz = 44100.0f;
+        uint32_t resetSerial = 0;
+        RowPrototype rows[kRows];
+        double correction[kCorrectionLength / 2 + 1]; // the correction kernel's spectrum
+    };
+
+    void postDesign(bool design);
+    // Design side.
+    bool runDesignJob();
+    void applyRequest(const DesignRequest& request);
+    bool ensureLargeConvolver(int length);
+    void retireLarge();
+    void publishRoute(const DesignRequest& request);
     void freeRetired();
-    template <class Sample>
-    void process(Sample** buffers, int numFrames, int numChannels);
-    template <class Sample>
-    void processCascades(Sample** buffers, int numFrames, int numChannels);
+    template <class Sample> void process(Sample** buffers, int numFrames, int numChannels);
+    template <class Sample> void processCascades(Sample** buffers, int numFrames, int numChannels);
 
     // Control side.
-    std::unique_ptr<PartitionedConvolver> large_;
-    std::unique_ptr<PartitionedConvolver> small_;
-    struct Retired {
-        std::unique_ptr<PartitionedConvolver> convolver;
-        uint32_t replacedAt;  // the first route serial without it
-    };
-    std::vector<Retired> retired_;
     bool firEnabled_ = false;
     int mode_ = kModeDigital;
     int irLength_ = kDefaultIRLength;
-    uint32_t routeSerial_ = 0;
     uint32_t resetSerial_ = 0;
 
+    // The request slot, shared by the control and the design side.
+    std::mutex requestMutex_;
+    DesignRequest request_;
+    bool requestFresh_ = false;
+
+    // Design side (the worker thread, or the control call without one).
+    DesignRequest job_;
+    KernelDesigner designer_;
+    std::unique_ptr<PartitionedConvolver> large_; // null while no FIR mode needs it
+    std::unique_ptr<PartitionedConvolver> small_; // kernels set by the design side, run by audio
+    struct Retired {
+        std::unique_ptr<PartitionedConvolver> convolver;
+        uint32_t replacedAt; // the first route serial without it
+    };
+    std::vector<Retired> retired_;
+    uint32_t routeSerial_ = 0;
     TripleBuffer<Route> routes_;
     std::atomic<uint32_t> takenRouteSerial_{0};
 
@@ -94,4 +144,7 @@ private:
     Route route_;
     bool cascadesRan_ = false;
     PartitionedConvolver* convolverRan_ = nullptr;
+
+    // Last, so that it is stopped and joined before anything its job uses is destroyed.
+    std::unique_ptr<DesignWorker> worker_;
 };

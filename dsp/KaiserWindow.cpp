@@ -1,6 +1,8 @@
 #include "KaiserWindow.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -12,12 +14,15 @@ struct Window {
     std::vector<double> values;
 };
 
-// The process-wide cache. The mutex guards only the pointer copy and swap; users multiply
-// through their own reference, so a replacement never waits for a multiplication, and the
-// window replaced is freed by whichever thread drops the last reference to it.
+// The process-wide cache: the windows of the last few lengths asked for, the most recent first,
+// so that the analyser's 8192 and the kernel designs' lengths do not evict each other. The mutex
+// guards only the list; users multiply through their own reference, so a replacement never waits
+// for a multiplication, and a window dropped from the list is freed by whichever thread lets go
+// of the last reference to it.
 struct WindowCache {
+    static constexpr std::size_t kLengths = 4;
     std::mutex mutex;
-    std::shared_ptr<const Window> current;
+    std::vector<std::shared_ptr<const Window>> windows; // at most kLengths
 };
 
 WindowCache& cache() {
@@ -39,6 +44,31 @@ std::shared_ptr<const Window> buildWindow(int n, double beta) {
     const double i0Beta = KaiserWindow::besselI0(beta);
     for (int i = 0; i < n; ++i) w->values[static_cast<size_t>(i)] = coefficient(beta, i0Beta, i, n);
     return w;
+}
+
+std::shared_ptr<const Window> findAndRaise(WindowCache& c, int n) {
+    for (std::size_t i = 0; i < c.windows.size(); ++i) {
+        if (c.windows[i]->length != n) continue;
+        std::rotate(c.windows.begin(), c.windows.begin() + static_cast<std::ptrdiff_t>(i),
+                    c.windows.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+        return c.windows.front();
+    }
+    return nullptr;
+}
+
+std::shared_ptr<const Window> windowOf(int n, double beta) {
+    WindowCache& c = cache();
+    {
+        std::lock_guard<std::mutex> lock(c.mutex);
+        if (auto w = findAndRaise(c, n)) return w;
+    }
+    std::shared_ptr<const Window> built = buildWindow(n, beta);
+    std::lock_guard<std::mutex> lock(c.mutex);
+    // Another thread may have built the same length meanwhile; either copy is the same window.
+    if (auto w = findAndRaise(c, n)) return w;
+    c.windows.insert(c.windows.begin(), built);
+    if (c.windows.size() > WindowCache::kLengths) c.windows.pop_back();
+    return built;
 }
 
 } // namespace
@@ -70,16 +100,7 @@ double KaiserWindow::value(double beta, int i, int n) {
 
 void KaiserWindow::apply(double* data, int n, double beta) {
     if (n <= 0) return;
-    WindowCache& c = cache();
-    std::shared_ptr<const Window> w;
-    {
-        std::lock_guard<std::mutex> lock(c.mutex);
-        w = c.current;
-    }
-    if (!w || w->length != n) {
-        w = buildWindow(n, beta);
-        std::lock_guard<std::mutex> lock(c.mutex);
-        c.current = w;
-    }
-    for (int i = 0; i < n; ++i) data[i] *= w->values[static_cast<size_t>(i)];
+    const std::shared_ptr<const Window> w = windowOf(n, beta);
+    const double* values = w->values.data();
+    for (int i = 0; i < n; ++i) data[i] *= values[i];
 }

@@ -1,10 +1,11 @@
 #pragma once
 
 // Kaiser window (w[i] = I0(beta sqrt(1 - r^2)) / I0(beta), r running from -1 to 1 over the
-// length), with the Bessel function I0 it is built from, and a cache of the window for the last
-// length asked for.
+// length), with the Bessel function I0 it is built from, and a cache of the windows of the last
+// four lengths asked for (the analyser's 8192, the kernel length, the correction kernel's 64:
+// alternating users no longer rebuild each other's window, a Bessel evaluation per sample).
 //
-// The cache key is the length alone: a call with the cached length reuses the cached window
+// The cache key is the length alone: a call with a cached length reuses the cached window
 // whatever beta it passes (every caller uses beta = 12).
 //
 // Threads: besselI0 and value are pure. apply may be called from any number of non-audio

@@ -1,51 +1,71 @@
 #pragma once
 
-// Runs many direct-form-I sections sample by sample: for each sample, every section in order,
-// each taking the previous one's output. Sample-major order gives the processor independent
-// recursions to overlap (sections of different rows, and with W = 2 the two channels in one
-// SSE2 vector), where section-by-section loops wait on one recursion at a time. Per sample and
-// section the arithmetic is exactly that of the cascade's own loop, so the output is bit-equal.
+// Runs many direct-form-I sections of up to two channels over a block, in place. Per sample and
+// section the arithmetic is exactly that of the plain loop (section after section over the
+// block, each reading the previous one's output), so every kernel gives the same bits; they
+// differ only in how many recursions they overlap:
+// - Plain: the plain loop itself, one section at a time, the reference of the others;
+// - Sse2, Avx2, Avx512: sample-major with skew. Lane 2s + c holds section s of channel c; in
+//   round t section s works on sample t - D * s (D, the skew, 1 or 2 rounds), so the sections
+//   of a group (8 or 16 lanes) run side by side in vectors of 2, 4 or 8 doubles, with state and
+//   coefficients in registers; longer chains run group after group over the block.
+// The wider kernels are compiled for their instruction sets and chosen once at run time from
+// what the processor has; any x86-64 processor runs Sse2.
 //
-// Audio thread only; allocates nothing.
-
-#include <cstdint>
+// Audio thread only; allocates nothing. forceKernel is for tests and benchmarks.
 
 namespace sectionrunner {
 
-// One section of W channels, copied in before a block and out after it.
-// The history is kept as two-entry rings indexed by the parity of the sample: sample j reads
-// its x1/y1 from slot (j + 1) & 1 and its x2/y2 from slot j & 1, then writes x and y into slot
-// j & 1, two stores where a shifted history takes four. loadState/storeState convert from and to
-// {x1, x2, y1, y2}.
-template <int W>
-struct alignas(16) Lane {
-    double x[2][W];
-    double y[2][W];
-    double current[5][W];  // b0, b1, b2, a1, a2 in use
-    double target[5][W];
-    double delta[5][W];
-    int rampAtStart;       // samples j <= rampAtStart step the coefficients toward the target
+constexpr int kChannels = 2;
+// Fields of a lane, each an array over the lanes: coefficients b0, b1, b2, a1, a2 in use, their
+// ramp target and step, the ramp's sample count at the start of the block (< 0: settled; the
+// target and the step are read only when >= 0) and the state {x1, x2, y1, y2}.
+enum Field : int {
+    kCurrent = 0,
+    kTarget = 5,
+    kDelta = 10,
+    kRampAtStart = 15,
+    kX1 = 16,
+    kX2,
+    kY1,
+    kY2,
+    kFields
+};
+// Lanes a kernel works on at once, at most: the stride of a lane set is a multiple of it.
+constexpr int kGroupLanes = 16;
+
+// The lanes as the kernels see them: field f of lane l at data[f * stride + l].
+struct LaneSpan {
+    double* data;
+    int stride;
+    int slots[kChannels]; // sections of each channel, in lanes 2s + c
+    bool ramps;           // whether any lane has rampAtStart >= 0
+    double& at(int field, int lane) const { return data[field * stride + lane]; }
 };
 
-template <int W>
-inline void loadState(Lane<W>& lane, int w, const double* state) {
-    // Before sample 0: x1 sits in slot 1, x2 in slot 0.
-    lane.x[1][w] = state[0], lane.x[0][w] = state[1];
-    lane.y[1][w] = state[2], lane.y[0][w] = state[3];
-}
+// Room for sections sections per channel.
+template <int sections> struct LaneSet {
+    static constexpr int kStride =
+        (kChannels * sections + kGroupLanes - 1) / kGroupLanes * kGroupLanes;
+    alignas(64) double data[kFields * kStride];
+    LaneSpan span(int slots0, int slots1, bool ramps) {
+        return {data, kStride, {slots0, slots1}, ramps};
+    }
+};
 
-// After numFrames samples the newest values sit in slot (numFrames - 1) & 1.
-template <int W>
-inline void storeState(const Lane<W>& lane, int w, int numFrames, double* state) {
-    const int newest = (numFrames - 1) & 1;
-    state[0] = lane.x[newest][w], state[1] = lane.x[newest ^ 1][w];
-    state[2] = lane.y[newest][w], state[3] = lane.y[newest ^ 1][w];
-}
+enum class Kernel : int { Plain, Sse2, Avx2, Avx512 };
 
-// Processes numFrames samples of W channels (buffers[w]) in place through lanes[0 .. count-1].
-template <int W>
-void run(Lane<W>* lanes, int count, float* const* buffers, int numFrames);
-template <int W>
-void run(Lane<W>* lanes, int count, double* const* buffers, int numFrames);
+// Whether this processor can run a kernel.
+bool supported(Kernel kernel);
+// The kernel run uses: the widest supported one unless a test forced another.
+Kernel activeKernel();
+// Makes run use kernel from now on (false, and no change, when unsupported). Not for use while
+// audio runs.
+bool forceKernel(Kernel kernel);
+
+// Processes numFrames samples of each channel with sections (buffers[c], null when it has
+// none) through its sections in order.
+void run(const LaneSpan& lanes, float* const* buffers, int numFrames);
+void run(const LaneSpan& lanes, double* const* buffers, int numFrames);
 
 } // namespace sectionrunner

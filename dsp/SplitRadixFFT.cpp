@@ -1,5 +1,8 @@
 #include "SplitRadixFFT.h"
 
+#include "SplitRadixFFTPaths.h"
+
+#include <atomic>
 #include <cmath>
 
 // How the transform is arranged. Every complex transform runs in the e^(+) direction; the
@@ -344,48 +347,15 @@ template <bool Forward> void transform(int n, double* a, const int* ip, int nw, 
     }
 }
 
-} // namespace
-
-void forward(int n, double* a, const int* ip, int nw, const double* w) {
+void plainForward(int n, double* a, const int* ip, int nw, const double* w) {
     transform<true>(n, a, ip, nw, w);
 }
 
-void inverse(int n, double* a, const int* ip, int nw, const double* w) {
+void plainInverse(int n, double* a, const int* ip, int nw, const double* w) {
     transform<false>(n, a, ip, nw, w);
 }
 
-void complexTransform(int n, int sign, double* a, int* ip, double* w) {
-    int nw = ip[0];
-    if (n > 4 * nw) {
-        nw = n / 4;
-        makeTwiddles(nw, ip, w);
-    }
-    if (sign < 0)
-        forward(n, a, ip, nw, w);
-    else
-        inverse(n, a, ip, nw, w);
-}
-
-void realTransform(int /*n*/, int /*sign*/, double* a, int* ip, double* w) {
-    constexpr int n = kRealSize;
-    int nw = ip[0];
-    if (n > 4 * nw) {
-        nw = n / 4;
-        makeTwiddles(nw, ip, w);
-    }
-    int nc = ip[1];
-    if (n > 4 * nc) {
-        nc = n / 4;
-        makeCosines(nc, ip, w + nw);
-    }
-    inverse(n, a, ip, nw, w);
-    realPostProcess(n, a, nc, w + nw);
-    const double nyquist = a[0] - a[1];
-    a[0] += a[1];
-    a[1] = nyquist;
-}
-
-void realPostProcess(int n, double* a, int nc, const double* c) {
+void plainRealPostProcess(int n, double* a, int nc, const double* c) {
     const int m = n / 2, ks = 2 * nc / m;
     int kk = 0;
     for (int j = 2; j < m; j += 2) {
@@ -401,7 +371,7 @@ void realPostProcess(int n, double* a, int nc, const double* c) {
     }
 }
 
-void realPreProcess(int n, double* a, int nc, const double* c) {
+void plainRealPreProcess(int n, double* a, int nc, const double* c) {
     const int m = n / 2, ks = 2 * nc / m;
     int kk = 0;
     for (int j = 2; j < m; j += 2) {
@@ -415,6 +385,121 @@ void realPreProcess(int n, double* a, int nc, const double* c) {
         a[k] += yr;
         a[k + 1] -= yi;
     }
+}
+
+} // namespace
+
+namespace detail {
+extern const Path kPlainPath = {plainForward, plainInverse, plainRealPostProcess,
+                                plainRealPreProcess};
+} // namespace detail
+
+namespace {
+
+const detail::Path* pathOf(Isa isa) {
+    switch (isa) {
+    case Isa::kSse2:
+        return &detail::kSse2Path;
+    case Isa::kAvx2:
+        return &detail::kAvx2Path;
+    case Isa::kPlain:
+        break;
+    }
+    return &detail::kPlainPath;
+}
+
+Isa bestIsa() {
+    __builtin_cpu_init(); // needed when the first transform runs in a static constructor
+    return __builtin_cpu_supports("avx2") ? Isa::kAvx2 : Isa::kSse2;
+}
+
+// The path every transform takes: chosen on first use, or forced by setIsaForTesting. The
+// tables it points to are constant, so a relaxed pointer is enough, and racing first calls all
+// store the same value.
+std::atomic<const detail::Path*> gPath{nullptr};
+
+const detail::Path& path() {
+    const detail::Path* p = gPath.load(std::memory_order_relaxed);
+    if (p == nullptr) {
+        p = pathOf(bestIsa());
+        gPath.store(p, std::memory_order_relaxed);
+    }
+    return *p;
+}
+
+} // namespace
+
+bool isaAvailable(Isa isa) {
+    __builtin_cpu_init();
+    return isa != Isa::kAvx2 || __builtin_cpu_supports("avx2");
+}
+
+Isa activeIsa() {
+    const detail::Path* p = &path();
+    return p == &detail::kAvx2Path   ? Isa::kAvx2
+           : p == &detail::kSse2Path ? Isa::kSse2
+                                     : Isa::kPlain;
+}
+
+bool setIsaForTesting(Isa isa) {
+    if (!isaAvailable(isa)) return false;
+    gPath.store(pathOf(isa), std::memory_order_relaxed);
+    return true;
+}
+
+void resetIsa() {
+    gPath.store(pathOf(bestIsa()), std::memory_order_relaxed);
+}
+
+void forward(int n, double* a, const int* ip, int nw, const double* w) {
+    path().forward(n, a, ip, nw, w);
+}
+
+void inverse(int n, double* a, const int* ip, int nw, const double* w) {
+    path().inverse(n, a, ip, nw, w);
+}
+
+void complexTransform(int n, int sign, double* a, int* ip, double* w) {
+    int nw = ip[0];
+    if (n > 4 * nw) {
+        nw = n / 4;
+        makeTwiddles(nw, ip, w);
+    }
+    if (sign < 0)
+        forward(n, a, ip, nw, w);
+    else
+        inverse(n, a, ip, nw, w);
+}
+
+void realTransform(int /*n*/, int /*sign*/, double* a, int* ip, double* w) {
+    realForward(kRealSize, a, ip, w);
+}
+
+void realForward(int n, double* a, int* ip, double* w) {
+    int nw = ip[0];
+    if (n > 4 * nw) {
+        nw = n / 4;
+        makeTwiddles(nw, ip, w);
+    }
+    int nc = ip[1];
+    if (n > 4 * nc) {
+        nc = n / 4;
+        makeCosines(nc, ip, w + nw);
+    }
+    const detail::Path& p = path();
+    p.inverse(n, a, ip, nw, w);
+    p.realPostProcess(n, a, nc, w + nw);
+    const double nyquist = a[0] - a[1];
+    a[0] += a[1];
+    a[1] = nyquist;
+}
+
+void realPostProcess(int n, double* a, int nc, const double* c) {
+    path().realPostProcess(n, a, nc, c);
+}
+
+void realPreProcess(int n, double* a, int nc, const double* c) {
+    path().realPreProcess(n, a, nc, c);
 }
 
 void makeTwiddles(int nw, int* ip, double* w) {

@@ -4,9 +4,20 @@ namespace {
 
 constexpr int kMask = AnalyserRing::kSize - 1;
 
+// Converted in small batches the compiler vectorises, then stored one relaxed atomic at a time
+// (plain moves on x86): the conversion is kept out of the loop of stores.
 void store(std::atomic<float>* ring, const double* src, int pos, int n) noexcept {
-    for (int i = 0; i < n; ++i)
-        ring[pos + i].store(src ? static_cast<float>(src[i]) : 0.0f, std::memory_order_relaxed);
+    constexpr int kBatch = 64;
+    float batch[kBatch];
+    for (int done = 0; done < n; done += kBatch) {
+        const int m = n - done < kBatch ? n - done : kBatch;
+        if (src)
+            for (int i = 0; i < m; ++i) batch[i] = static_cast<float>(src[done + i]);
+        else
+            for (int i = 0; i < m; ++i) batch[i] = 0.0f;
+        std::atomic<float>* out = ring + pos + done;
+        for (int i = 0; i < m; ++i) out[i].store(batch[i], std::memory_order_relaxed);
+    }
 }
 
 } // namespace

@@ -1,23 +1,36 @@
 #include "DelayLines.h"
 
+#include <algorithm>
 #include <new>
 
 namespace {
 
-void exchangeLine(double* line, int mask, int pos, double* x, int numFrames) noexcept {
-    for (int i = 0; i < numFrames; ++i) {
-        const double delayed = line[pos];
-        line[pos] = x[i];
-        x[i] = delayed;
-        pos = (pos + 1) & mask;
+// The ring from pos on is at most two runs (up to the end, then from the start): each run a
+// plain copy or swap the compiler vectorises, where a wrapped index per sample keeps it scalar.
+template <class Fn> void inRuns(int length, int pos, int numFrames, Fn&& run) noexcept {
+    int done = 0;
+    while (done < numFrames) {
+        const int n = std::min(numFrames - done, length - pos);
+        run(pos, done, n);
+        done += n;
+        pos = 0;
     }
 }
 
-void writeLine(double* line, int mask, int pos, const double* x, int numFrames) noexcept {
-    for (int i = 0; i < numFrames; ++i) {
-        line[pos] = x[i];
-        pos = (pos + 1) & mask;
+void exchangeLine(double* line, int length, int pos, double* x, int numFrames) noexcept {
+    inRuns(length, pos, numFrames,
+           [&](int at, int from, int n) { std::swap_ranges(x + from, x + from + n, line + at); });
+}
+
+void writeLine(double* line, int length, int pos, const double* x, int numFrames) noexcept {
+    // Only the last length samples survive a block longer than the line.
+    if (numFrames > length) {
+        pos = (pos + (numFrames - length)) & (length - 1);
+        x += numFrames - length;
+        numFrames = length;
     }
+    inRuns(length, pos, numFrames,
+           [&](int at, int from, int n) { std::copy(x + from, x + from + n, line + at); });
 }
 
 int advance(int pos, int mask, int numFrames) noexcept {
@@ -41,23 +54,23 @@ std::unique_ptr<DelayLines> DelayLines::create(int length) {
 }
 
 void DelayLines::exchangeAlign(double* x, int numFrames) noexcept {
-    exchangeLine(align_.get(), mask_, alignPos_, x, numFrames);
+    exchangeLine(align_.get(), length_, alignPos_, x, numFrames);
     alignPos_ = advance(alignPos_, mask_, numFrames);
 }
 
 void DelayLines::writeAlign(const double* x, int numFrames) noexcept {
-    writeLine(align_.get(), mask_, alignPos_, x, numFrames);
+    writeLine(align_.get(), length_, alignPos_, x, numFrames);
     alignPos_ = advance(alignPos_, mask_, numFrames);
 }
 
 void DelayLines::exchangeBypass(double* left, double* right, int numFrames) noexcept {
-    exchangeLine(bypassL_.get(), mask_, bypassPos_, left, numFrames);
-    if (right) exchangeLine(bypassR_.get(), mask_, bypassPos_, right, numFrames);
+    exchangeLine(bypassL_.get(), length_, bypassPos_, left, numFrames);
+    if (right) exchangeLine(bypassR_.get(), length_, bypassPos_, right, numFrames);
     bypassPos_ = advance(bypassPos_, mask_, numFrames);
 }
 
 void DelayLines::writeBypass(const double* left, const double* right, int numFrames) noexcept {
-    writeLine(bypassL_.get(), mask_, bypassPos_, left, numFrames);
-    if (right) writeLine(bypassR_.get(), mask_, bypassPos_, right, numFrames);
+    writeLine(bypassL_.get(), length_, bypassPos_, left, numFrames);
+    if (right) writeLine(bypassR_.get(), length_, bypassPos_, right, numFrames);
     bypassPos_ = advance(bypassPos_, mask_, numFrames);
 }

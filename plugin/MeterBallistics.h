@@ -19,3 +19,10 @@ double updateMeterEnvelope(double env, const double* x, int numFrames, double at
 // both runs them side by side instead of one after the other.
 void updateMeterEnvelopes(double& envL, double& envR, const double* xL, const double* xR,
                           int numFrames, double attack, double release) noexcept;
+
+// The same step by step as the formula reads, the reference of the two above (which take a
+// shorter path to the same bits, and this one for blocks it does not cover).
+double updateMeterEnvelopePlain(double env, const double* x, int numFrames, double attack,
+                                double release) noexcept;
+void updateMeterEnvelopesPlain(double& envL, double& envR, const double* xL, const double* xR,
+                               int numFrames, double attack, double release) noexcept;

@@ -30,6 +30,8 @@ Plug* createPlugInstance(audioMasterCallback audioMaster) {
 // Construction, resume, teardown
 
 Plug::Plug(audioMasterCallback host) : PlugBaseJSON(host) {
+    // Kernel designs from now on leave the control calls; without a thread they stay in them.
+    engine.startDesignWorker();
     ensureWorkBuffers(kMaxChunkFrames);
     setCompareSlotParameter(kABBank);
     // No editor exists yet: every editor call below is guarded by the editor pointer.
@@ -42,8 +44,9 @@ Plug::Plug(audioMasterCallback host) : PlugBaseJSON(host) {
     redesignPending = false;
 }
 
-// The engine, the buffers and the delay lines go with their members; the base deletes the
-// editor. The adapter has stopped processing and left the timer before it deletes the instance.
+// The engine (which first stops and joins its design worker), the buffers and the delay lines go
+// with their members; the base deletes the editor. The adapter has stopped processing and left
+// the timer before it deletes the instance.
 Plug::~Plug() = default;
 
 void Plug::resume() {
@@ -61,6 +64,12 @@ void Plug::resume() {
     ++settings.resetSerial;
     callHost(audioMasterWantMidi, 0, 1);
     parametersChanged(true);
+    // Processing starts after resume: with the new design in place, not a few blocks later.
+    engine.waitForDesigns();
+}
+
+void Plug::waitForDesigns() {
+    engine.waitForDesigns();
 }
 
 void Plug::ensureWorkBuffers(int frames) {

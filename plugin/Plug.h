@@ -50,6 +50,8 @@ struct AudioSettings {
 // hand-overs; and they publish meters, the clip flag and the analyser rings through atomics.
 // Everything else is control side (host UI thread, instance timer thread, editor), serialised by
 // the instance's control mutex that the adapter, the view and the timer take around each call.
+// The engine's FIR kernel designs run on its own design worker, outside that mutex: a parameter
+// change only snapshots the rows and posts a request.
 class Plug : public PlugBaseJSON {
 public:
     static constexpr int kMaxChunkFrames = 1024; // frames the audio path works on at once
@@ -113,6 +115,11 @@ public:
     virtual void ensureWorkBuffers(int frames);
     // Reports a changed engine latency to the host (ioChanged).
     virtual void updateLatency();
+    // Returns once the FIR designs asked for so far are installed: the engine designs its kernels
+    // on a worker thread, so the audio switches to a new mode or setting a few milliseconds after
+    // the call that changed it (the old path runs until then). Tests, and resume before audio
+    // starts, wait here; nothing on the audio thread ever does.
+    void waitForDesigns();
 
     // Applies size bytes of a bank file (the bank form of the chunk, ending with its zero byte);
     // false, with nothing changed, when they are not a bank.

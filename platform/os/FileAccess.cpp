@@ -110,28 +110,6 @@ Status createTemporary(int dirFd, const char* name, unsigned mode, char* tempNam
 
 } // namespace
 
-Status statusFromErrno(int error) noexcept {
-    switch (error) {
-    case ENOENT:
-    case ENOTDIR:
-        return Status::notFound;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-        return Status::accessDenied;
-    case EISDIR:
-        return Status::notAFile;
-    case ENAMETOOLONG:
-        return Status::pathTooLong;
-    case ENOMEM:
-        return Status::outOfMemory;
-    case EFBIG:
-        return Status::tooLarge;
-    default:
-        return Status::ioError;
-    }
-}
-
 Status readFileAt(int dirFd, const char* name, char* buffer, std::size_t size,
                   std::size_t& bytesRead) noexcept {
     bytesRead = 0;

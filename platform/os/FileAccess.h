@@ -23,20 +23,20 @@ struct FileBytes {
     std::size_t size = 0;
 };
 
-// Maps an errno value of a failed file call to a status.
-Status statusFromErrno(int error) noexcept;
-
 // Reads the regular file path of at most maxBytes into out (replaced only on success).
 // notFound when it does not exist, notAFile for a folder or device, tooLarge above maxBytes.
 Status readWholeFile(const char* path, std::size_t maxBytes, FileBytes& out) noexcept;
 
-// Replaces the file path with size bytes of data; the new file gets mode (masked by the umask).
+// Replaces the file path with size bytes of data; the new file gets mode (masked by the umask;
+// Windows has no modes and ignores it).
 // The folder must exist (notFound otherwise).
 Status writeFileAtomically(const char* path, const void* data, std::size_t size,
                            unsigned mode = 0644) noexcept;
 
+#if !defined(_WIN32)
 // The same two services on a file name inside an open folder (dirFd from open (O_DIRECTORY)),
-// for callers that keep their folder open, such as RegistryKey.
+// for callers that keep their folder open, such as RegistryKey. Linux only: the Windows value
+// store is the registry itself.
 //
 // readFileAt fills buffer (size bytes) with the file's bytes and a NUL and sets bytesRead to the
 // byte count plus 1, as a registry string read counts its terminator. tooLarge when the bytes and
@@ -45,5 +45,6 @@ Status readFileAt(int dirFd, const char* name, char* buffer, std::size_t size,
                   std::size_t& bytesRead) noexcept;
 Status writeFileAtomicallyAt(int dirFd, const char* name, const void* data, std::size_t size,
                              unsigned mode) noexcept;
+#endif
 
 } // namespace os

@@ -18,6 +18,9 @@ enum class Status : int {
     ioError, // any other failure of the file system
 };
 
+// Maps an errno value of a failed C library call to a status.
+Status statusFromErrno(int error) noexcept;
+
 inline const char* statusName(Status status) noexcept {
     switch (status) {
     case Status::ok:

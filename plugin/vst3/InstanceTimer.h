@@ -6,12 +6,18 @@
 #include <thread>
 #include <vector>
 
+#if defined(_WIN32)
+struct HWND__; // windows.h's window handle, named here without including it
+#endif
+
 // What the instance timer ticks: one per live plug-in instance.
 class InstanceTimerClient {
 public:
-    // Timer thread, every 10 ms. The client serialises the tick with its own control calls (it
-    // takes its instance lock); the timer holds none of its own locks during the call, so a
-    // client may reach the host, and the host may create or destroy instances, from inside.
+    // The timer's thread, every 10 ms: our own timer thread on Linux; on Windows the thread that
+    // set the timer (the host's UI thread), from its message loop. The client serialises the tick
+    // with its own control calls (it takes its instance lock); the timer holds none of its own
+    // locks during the call, so a client may reach the host, and the host may create or destroy
+    // instances, from inside.
     virtual void onInstanceTimer() = 0;
 
 protected:
@@ -19,13 +25,21 @@ protected:
 };
 
 // The process-wide list of live instances and the one 10 ms timer that ticks them, in the order
-// they registered. Linux hosts hand a plug-in no run loop while its editor is closed, so the
-// timer is a thread of our own; it runs exactly while at least one instance is registered.
-// Registering restarts the timer's phase; the last instance to go stops and joins the thread.
+// they registered; the timer runs exactly while at least one instance is registered, and
+// registering restarts its phase.
 //
-// Threads: registerInstance, unregisterInstance and shutdown may be called from any thread but
-// the timer thread (host UI threads, module entry and exit); unregisterInstance returns only
-// once no tick of that client is running, so the client may be destroyed right after it.
+// Linux hosts hand a plug-in no run loop while its editor is closed, so there the timer is a
+// thread of our own (InstanceTimer.cpp); the last instance to go stops and joins it.
+// Windows has thread timers: SetTimer without a window (InstanceTimerWin32.cpp) on the thread
+// that registers the first instance, the host's UI thread, whose message loop runs the ticks.
+// Such a timer can be killed only by that thread, so a change of the list made on another thread
+// leaves the phase alone, and when such a change (or shutdown) stops the timer, the timer is
+// forgotten at once and kills itself at its next expiry on its own thread.
+//
+// Threads: registerInstance, unregisterInstance and shutdown may be called from any thread (host
+// UI threads, module entry and exit), on Linux from any but the timer thread, on Windows also
+// from inside a tick; unregisterInstance returns only once no tick of that client is running, so
+// the client may be destroyed right after it.
 class InstanceTimer {
 public:
     static constexpr int kPeriodMs = 10;
@@ -39,12 +53,12 @@ public:
     InstanceTimer& operator=(const InstanceTimer&) = delete;
 
     // Appends the client (a client already listed is listed again, as the list keeps every
-    // registration) and (re)starts the timer. False when the client is null or the thread could
+    // registration) and (re)starts the timer. False when the client is null or the timer could
     // not be started; the client is then listed but not ticked until a later start succeeds.
     bool registerInstance(InstanceTimerClient* client);
     // Removes every entry of the client; the timer stops when none is left.
     void unregisterInstance(InstanceTimerClient* client);
-    // Stops the thread whatever is still listed (the module is about to be unloaded); a later
+    // Stops the timer whatever is still listed (the module is about to be unloaded); a later
     // registration starts it again.
     void shutdown();
 
@@ -54,6 +68,22 @@ public:
     std::uint64_t tickCount();
 
 private:
+#if defined(_WIN32)
+    static void __stdcall timerProc(HWND__* window, unsigned message, std::uintptr_t id,
+                                    unsigned long time);
+    bool restartLocked();
+    bool startLocked();
+    void stopLocked();
+    void tickAll(std::unique_lock<std::mutex>& lock);
+
+    // Every InstanceTimer of the process shares one lock (see InstanceTimerWin32.cpp).
+    std::vector<InstanceTimerClient*> clients_;
+    std::uintptr_t timerId_ = 0;             // the running timer's id; 0 when none runs
+    unsigned long ownerThread_ = 0;          // the thread that set it
+    InstanceTimerClient* ticking_ = nullptr; // the client whose tick runs right now
+    unsigned long tickThread_ = 0;           // the thread walking the list; 0 between walks
+    std::uint64_t ticks_ = 0;
+#else
     void run(std::uint64_t generation);
     void tickAll(std::unique_lock<std::mutex>& lock);
     bool startLocked();
@@ -68,4 +98,5 @@ private:
     bool phaseRestart_ = false;              // a registration asks for a new phase
     InstanceTimerClient* ticking_ = nullptr; // the client whose tick runs right now
     std::uint64_t ticks_ = 0;
+#endif
 };

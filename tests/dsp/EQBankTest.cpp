@@ -1,4 +1,5 @@
 #include "EQBank.h"
+#include "SectionRunner.h"
 #include "Signals.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -199,4 +201,82 @@ TEST(EQBank, ChannelsRunTogetherGiveTheSameBitsAsEachAlone) {
         EXPECT_EQ(0, std::memcmp(tl.data(), al.data(), tl.size() * sizeof(float))) << blockSize;
         EXPECT_EQ(0, std::memcmp(tr.data(), ar.data(), tr.size() * sizeof(float))) << blockSize;
     }
+}
+
+namespace {
+
+// A script of settings and blocks through a bank: the typical mix setting, then every row at
+// order 8 (the longest chains), a redesign while the ramps run, a row bypassed and brought
+// back, the second channel driven differently from the first. Blocks of varying sizes.
+template <class Sample>
+std::vector<Sample> runScript(const std::vector<int>& blockSizes) {
+    EQBank bank;
+    bank.setSampleRate(48000.0f);
+    const int rowTypes[EQBank::kRows] = {kTypeHPF,  kTypeLowShelf, kBell, kBell,    kBell,
+                                         kBell,     kTypeHighShelf, kTypeLPF, kTypeHPF};
+    const float freqs[EQBank::kRows] = {30, 120, 400, 1200, 3500, 7000, 10000, 18000, 20};
+    for (int row = 0; row < 8; ++row)
+        designRow(bank, row, -1, rowTypes[row], freqs[row], row % 2 ? 3.0f : -2.5f, 0.9f);
+    const int total = 12000;
+    auto left = testsignals::noise<Sample>(total, 31), right = testsignals::noise<Sample>(total, 32);
+    int pos = 0, block = 0;
+    auto advanceTo = [&](int until) {
+        while (pos < until) {
+            const int n = std::min(blockSizes[static_cast<size_t>(block++) % blockSizes.size()],
+                                   until - pos);
+            Sample* bufs[2] = {left.data() + pos, right.data() + pos};
+            if constexpr (std::is_same_v<Sample, float>)
+                bank.processFloat(bufs, n, 2);
+            else
+                bank.processDouble(bufs, n, 2);
+            pos += n;
+        }
+    };
+    advanceTo(1500);  // through the first ramps, settled after
+    for (int row = 0; row < EQBank::kRows; ++row) {
+        designRow(bank, row, -1, rowTypes[row], freqs[row] * 1.1f, row % 2 ? -4.0f : 4.0f, 1.2f);
+        bank.setOrder(8, row, -1);
+        for (int c = 0; c < 2; ++c) bank.getFilter(row, c)->update(true);
+    }
+    advanceTo(2100);
+    designRow(bank, 3, -1, kBell, 900.0f, 6.0f, 2.0f); // a new target mid-ramp
+    advanceTo(4000);
+    bank.setBypass(1, 4, -1);  // ramps to unity, then skipped
+    for (int c = 0; c < 2; ++c) bank.getFilter(4, c)->update(true);
+    designRow(bank, 6, 1, kTypeHighShelf, 6000.0f, -6.0f, 0.7f); // the right channel alone
+    advanceTo(7000);
+    designRow(bank, 4, -1, kBell, 2400.0f, -3.0f, 1.0f); // back from the bypass
+    advanceTo(total);
+    left.insert(left.end(), right.begin(), right.end());
+    return left;
+}
+
+// Skipping a bypassed row and flushing tiny double state happen at block starts, so the bits
+// depend on the block sizes: each kernel is held against the plain one over the same blocks.
+template <class Sample>
+void checkKernelsThroughTheBank() {
+    const sectionrunner::Kernel saved = sectionrunner::activeKernel();
+    const std::vector<std::vector<int>> blockings = {
+        {1}, {7, 64, 1, 300}, {256}, {4096}, {33, 1024}, {12000}};
+    for (const auto& sizes : blockings) {
+        ASSERT_TRUE(sectionrunner::forceKernel(sectionrunner::Kernel::Plain));
+        const auto plain = runScript<Sample>(sizes);
+        for (auto k : {sectionrunner::Kernel::Sse2, sectionrunner::Kernel::Avx2,
+                       sectionrunner::Kernel::Avx512}) {
+            if (!sectionrunner::forceKernel(k)) continue;
+            const auto out = runScript<Sample>(sizes);
+            EXPECT_EQ(0, std::memcmp(plain.data(), out.data(), out.size() * sizeof(Sample)))
+                << "kernel " << static_cast<int>(k) << ", first block size " << sizes[0];
+        }
+    }
+    sectionrunner::forceKernel(saved);
+}
+
+} // namespace
+
+// The plain kernel is the rows' own loop, section after section over the block; every faster
+// kernel the processor has must give its bits through ramps, redesigns, bypass and return.
+TEST(EQBank, EveryKernelGivesThePlainLoopsBitsThroughRampsBypassAndReturn) {
+    checkKernelsThroughTheBank<float>();
+    checkKernelsThroughTheBank<double>();
 }

@@ -1,6 +1,7 @@
 #include "FFTEQBank.h"
 #include "FIRDesign.h"
 #include "KaiserWindow.h"
+#include "PartitionedConvolver.h"
 #include "Signals.h"
 
 #include <gtest/gtest.h>
@@ -49,7 +50,7 @@ std::unique_ptr<FFTEQBank> makeEngine(int mode, void (*setting)(FFTEQBank&), int
 std::vector<double> impulseResponse(FFTEQBank& eq, int length) {
     std::vector<double> settle(4096, 0.0), settleR(4096, 0.0);
     double* sb[2] = {settle.data(), settleR.data()};
-    eq.processDouble(sb, 4096, 2);  // silence through: ramps done, histories still silent
+    eq.processDouble(sb, 4096, 2); // silence through: ramps done, histories still silent
     std::vector<double> l(static_cast<size_t>(length), 0.0), r = l;
     l[0] = r[0] = 1.0;
     double* bufs[2] = {l.data(), r.data()};
@@ -74,11 +75,14 @@ std::complex<double> responseAt(const std::vector<double>& h, double freqHz,
                                 double rateHz = kRateHz) {
     std::complex<double> sum = 0.0;
     const double w = 2.0 * kPi * freqHz / rateHz;
-    for (size_t i = 0; i < h.size(); ++i) sum += h[i] * std::polar(1.0, -w * static_cast<double>(i));
+    for (size_t i = 0; i < h.size(); ++i)
+        sum += h[i] * std::polar(1.0, -w * static_cast<double>(i));
     return sum;
 }
 
-double db(double x) { return 20.0 * std::log10(x); }
+double db(double x) {
+    return 20.0 * std::log10(x);
+}
 
 } // namespace
 
@@ -104,7 +108,7 @@ TEST(FFTEQBank, LatencyFollowsModeAndLength) {
     }
     eq.setIRLength(131072);
     EXPECT_EQ(65536, eq.getLatency());
-    eq.setIRLength(1000);  // not a power of two: ignored
+    eq.setIRLength(1000); // not a power of two: ignored
     EXPECT_EQ(131072, eq.getIRLength());
 }
 
@@ -117,10 +121,11 @@ TEST(FFTEQBank, MeasuredImpulseDelayEqualsReportedLatency) {
     };
     auto mildBell = [](FFTEQBank& eq) { setRow(eq, 3, kTypeBell, 2000.0f, 3.0f, 0.7f, 2); };
     const Case cases[] = {
-        {kModeDigital, nullptr},       {kModeDigitalPlus, nullptr},   {kModeMinimumPhase, nullptr},
-        {kModeAnaloguePhase, nullptr}, {kModeLinearPhase, nullptr},   {kModeDigital, mildBell},
-        {kModeDigitalPlus, mildBell},  {kModeMinimumPhase, mildBell}, {kModeAnaloguePhase, mildBell},
-        {kModeLinearPhase, mildBell},
+        {kModeDigital, nullptr},        {kModeDigitalPlus, nullptr},
+        {kModeMinimumPhase, nullptr},   {kModeAnaloguePhase, nullptr},
+        {kModeLinearPhase, nullptr},    {kModeDigital, mildBell},
+        {kModeDigitalPlus, mildBell},   {kModeMinimumPhase, mildBell},
+        {kModeAnaloguePhase, mildBell}, {kModeLinearPhase, mildBell},
     };
     for (const Case& c : cases) {
         for (int length : {2048, 8192}) {
@@ -235,7 +240,7 @@ TEST(FFTEQBank, NewLengthRunsFromTheNextBlock) {
     eq->setIRLength(2048);
     EXPECT_EQ(1024, eq->getLatency());
     EXPECT_EQ(1024, peakIndex(impulseResponse(*eq, 4096)));
-    eq->setIRLength(2048);  // unchanged: nothing happens
+    eq->setIRLength(2048); // unchanged: nothing happens
     EXPECT_EQ(2048, eq->getIRLength());
 }
 
@@ -290,35 +295,119 @@ TEST(FFTEQBank, ResumingStageDoesNotReplayOldAudio) {
 // Modes, lengths and settings change from one thread while another processes 256-frame blocks.
 // In the zero-latency modes no block may ever fall silent: the old path runs until the new one
 // is installed. ThreadSanitizer watches the hand-overs.
+// Once with the designs in the control calls, once on the design worker.
 TEST(FFTEQBank, ModeAndLengthChangesWhileAudioRunsNeverSilenceTheOutput) {
+    for (bool worker : {false, true}) {
+        FFTEQBank eq;
+        if (worker) {
+            ASSERT_TRUE(eq.startDesignWorker());
+        }
+        eq.setSampleRate(kRateHz);
+        busySetting(eq);
+        eq.setMode(kModeDigital);
+        std::atomic<bool> running{true};
+        std::thread control([&] {
+            const int modes[] = {kModeDigital, kModeMinimumPhase, kModeDigitalPlus,
+                                 kModeMinimumPhase};
+            for (int i = 0; i < 24; ++i) {
+                eq.setGain(static_cast<float>(i % 7) - 3.0f, 3, -1);
+                eq.setIRLength(i % 3 == 0 ? 2048 : 4096);
+                eq.setMode(modes[i % 4]);
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+            running.store(false, std::memory_order_release);
+        });
+        const auto in =
+            testsignals::sine<float>(256, 1000.0 * 48.0 / 256.0 * 5.0 / 5.0, kRateHz, 0.5);
+        std::vector<float> l(256), r(256);
+        float* bufs[2] = {l.data(), r.data()};
+        int blocks = 0;
+        double quietest = 1.0;
+        while (running.load(std::memory_order_acquire)) {
+            std::copy(in.begin(), in.end(), l.begin());
+            std::copy(in.begin(), in.end(), r.begin());
+            eq.processFloat(bufs, 256, 2);
+            if (++blocks > 1) quietest = std::fmin(quietest, testsignals::peak(l, 128, 256));
+        }
+        control.join();
+        // A 1 kHz-ish tone at -6 dBFS through at most 8 dB of cut stays far above 0.05, through any
+        // mixture of the old and the new kernel.
+        EXPECT_GT(quietest, 0.05) << (worker ? "worker" : "synchronous");
+    }
+}
+
+// The worker designs what the control calls would have designed: after waitForDesigns both
+// engines run the same kernels, bit for bit, in every mode.
+TEST(FFTEQBank, WorkerDesignsEqualSynchronousDesigns) {
+    FFTEQBank sync, async;
+    ASSERT_TRUE(async.startDesignWorker());
+    for (FFTEQBank* eq : {&sync, &async}) {
+        eq->setSampleRate(kRateHz);
+        eq->setIRLength(2048);
+        busySetting(*eq);
+    }
+    for (int mode : {kModeLinearPhase, kModeDigitalPlus, kModeMinimumPhase, kModeDigital,
+                     kModeAnaloguePhase}) {
+        sync.setMode(mode);
+        async.setMode(mode);
+        async.waitForDesigns();
+        const auto a = impulseResponse(sync, 4096), b = impulseResponse(async, 4096);
+        EXPECT_EQ(0, std::memcmp(a.data(), b.data(), a.size() * sizeof(double))) << mode;
+    }
+}
+
+// In the recursive modes the long convolver and the design workspace are not kept: they go
+// once the audio thread has taken the route without them, and a FIR mode builds them again.
+TEST(FFTEQBank, RecursiveModesKeepNoLongConvolver) {
     FFTEQBank eq;
+    EXPECT_EQ(0u, eq.firStageBytes()) << "Digital from the start";
     eq.setSampleRate(kRateHz);
     busySetting(eq);
-    eq.setMode(kModeDigital);
-    std::atomic<bool> running{true};
-    std::thread control([&] {
-        const int modes[] = {kModeDigital, kModeMinimumPhase, kModeDigitalPlus, kModeMinimumPhase};
-        for (int i = 0; i < 24; ++i) {
-            eq.setGain(static_cast<float>(i % 7) - 3.0f, 3, -1);
-            eq.setIRLength(i % 3 == 0 ? 2048 : 4096);
-            eq.setMode(modes[i % 4]);
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        running.store(false, std::memory_order_release);
-    });
-    const auto in = testsignals::sine<float>(256, 1000.0 * 48.0 / 256.0 * 5.0 / 5.0, kRateHz, 0.5);
-    std::vector<float> l(256), r(256);
-    float* bufs[2] = {l.data(), r.data()};
-    int blocks = 0;
-    double quietest = 1.0;
-    while (running.load(std::memory_order_acquire)) {
-        std::copy(in.begin(), in.end(), l.begin());
-        std::copy(in.begin(), in.end(), r.begin());
-        eq.processFloat(bufs, 256, 2);
-        if (++blocks > 1) quietest = std::fmin(quietest, testsignals::peak(l, 128, 256));
+    eq.setMode(kModeLinearPhase);
+    const std::size_t fir = eq.firStageBytes();
+    EXPECT_GE(fir, PartitionedConvolver(8192).memoryBytes()) << "the convolver of 8192 taps and more";
+    for (int mode : {kModeDigital, kModeDigitalPlus}) {
+        eq.setMode(mode);
+        std::vector<double> l(64, 0.0), r(64, 0.0);
+        double* b[2] = {l.data(), r.data()};
+        eq.processDouble(b, 64, 2); // the audio lets go of the old route
+        eq.setMode(mode);           // the next design call frees what it let go of
+        EXPECT_EQ(0u, eq.firStageBytes()) << mode;
+        eq.setMode(kModeLinearPhase);
+        EXPECT_EQ(fir, eq.firStageBytes()) << "built again for the FIR mode";
+        EXPECT_EQ(4096, peakIndex(impulseResponse(eq, 8192)));
     }
-    control.join();
-    // A 1 kHz-ish tone at -6 dBFS through at most 8 dB of cut stays far above 0.05, through any
-    // mixture of the old and the new kernel.
-    EXPECT_GT(quietest, 0.05);
+}
+
+// Parameter changes from one thread, audio from another and the design worker between them;
+// ThreadSanitizer watches the request slot, the kernel hand-over and the convolvers' lifetimes.
+// The engine is destroyed right after, with designs possibly still posted.
+TEST(FFTEQBank, ControlAudioAndWorkerRunTogether) {
+    auto eq = std::make_unique<FFTEQBank>();
+    ASSERT_TRUE(eq->startDesignWorker());
+    eq->setSampleRate(kRateHz);
+    busySetting(*eq);
+    std::atomic<bool> running{true};
+    std::thread audio([&] {
+        auto in = testsignals::noise<float>(128, 8, 0.5);
+        std::vector<float> l(128), r(128);
+        float* bufs[2] = {l.data(), r.data()};
+        while (running.load(std::memory_order_acquire)) {
+            std::copy(in.begin(), in.end(), l.begin());
+            std::copy(in.begin(), in.end(), r.begin());
+            eq->processFloat(bufs, 128, 2);
+            for (float v : l) ASSERT_TRUE(std::isfinite(v));
+        }
+    });
+    for (int i = 0; i < 60; ++i) {
+        eq->setGain(static_cast<float>(i % 9) - 4.0f, 2 + i % 4, -1);
+        eq->setFrequency(200.0f + 50.0f * static_cast<float>(i), 3, -1);
+        if (i % 10 == 0) eq->setIRLength(i % 20 == 0 ? 2048 : 8192);
+        if (i % 15 == 0) eq->setSampleRate(i % 30 == 0 ? 44100.0f : kRateHz);
+        eq->setMode(i % 5);
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+    running.store(false, std::memory_order_release);
+    audio.join();
+    eq.reset();
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -284,6 +285,154 @@ TEST(SplitRadixFFT, RealPreProcessUndoesTheRealTransform) {
     SplitRadixFFT::forward(n, a.data(), ip.data(), ip[0], w.data());
     const double tol = 8.0 * kEps * std::log2(double(n)) * (n / 2); // two transforms, gain n/2
     for (int j = 0; j < n; ++j) ASSERT_NEAR(a[j], (n / 2) * x[j], tol) << "at " << j;
+}
+
+// The instruction-set paths. Each test forces one path for its duration and then returns to the
+// fastest; paths this CPU lacks are skipped.
+using SplitRadixFFT::Isa;
+
+struct PathGuard {
+    explicit PathGuard(Isa isa) : ok(SplitRadixFFT::setIsaForTesting(isa)) {}
+    ~PathGuard() { SplitRadixFFT::resetIsa(); }
+    PathGuard(const PathGuard&) = delete;
+    PathGuard& operator=(const PathGuard&) = delete;
+    const bool ok;
+};
+
+const char* isaName(Isa isa) {
+    return isa == Isa::kPlain ? "Plain" : isa == Isa::kSse2 ? "Sse2" : "Avx2";
+}
+
+// One complex transform of x on the given path (the tables are built outside it).
+std::vector<double> complexOn(Isa isa, const std::vector<double>& x, int sign) {
+    const int n = static_cast<int>(x.size());
+    Tables t(n);
+    SplitRadixFFT::makeTwiddles(std::max(n / 4, 1), t.ip.data(), t.w.data());
+    PathGuard guard(isa);
+    auto a = x;
+    if (sign < 0)
+        SplitRadixFFT::forward(n, a.data(), t.ip.data(), t.ip[0], t.w.data());
+    else
+        SplitRadixFFT::inverse(n, a.data(), t.ip.data(), t.ip[0], t.w.data());
+    return a;
+}
+
+std::vector<double> realOn(Isa isa, const std::vector<double>& x) {
+    const int n = static_cast<int>(x.size());
+    std::vector<int> ip(static_cast<size_t>(n / 2 + 2), 0);
+    std::vector<double> w(static_cast<size_t>(n / 2), 0.0);
+    PathGuard guard(isa);
+    auto a = x;
+    SplitRadixFFT::realForward(n, a.data(), ip.data(), w.data());
+    return a;
+}
+
+class FFTPath : public ::testing::TestWithParam<Isa> {
+protected:
+    void SetUp() override {
+        if (!SplitRadixFFT::isaAvailable(GetParam())) GTEST_SKIP() << "CPU lacks this path";
+    }
+};
+
+TEST_P(FFTPath, IsTakenWhenForced) {
+    PathGuard guard(GetParam());
+    ASSERT_TRUE(guard.ok);
+    EXPECT_EQ(SplitRadixFFT::activeIsa(), GetParam());
+}
+
+TEST_P(FFTPath, ComplexTransformsMatchNaiveDft) {
+    for (int m = 2; m <= 4096; m *= 2) {
+        const int n = 2 * m;
+        const auto x = noise(n, static_cast<unsigned>(100 + m));
+        // As for FFTSize: log2(m) stages of rounding at the size of the output's rms.
+        const double tol = 4.0 * kEps * std::log2(2.0 * m) * norm2(x);
+        for (int sign : {-1, +1}) {
+            const auto a = complexOn(GetParam(), x, sign);
+            const auto ref = naiveDft(x, m, sign);
+            for (int i = 0; i < n; ++i)
+                ASSERT_NEAR(a[i], ref[i], tol) << "m " << m << " sign " << sign << " at " << i;
+        }
+    }
+}
+
+// Every path does the plain path's operations in the same order without fused multiply-adds, so
+// the results are equal to the bit: the convolver and the kernel designs depend on that for
+// outputs that do not depend on the CPU.
+TEST_P(FFTPath, ComplexTransformsGiveThePlainPathsBits) {
+    for (int m = 2; m <= (1 << 20); m *= 2) {
+        const auto x = noise(2 * m, static_cast<unsigned>(m));
+        for (int sign : {-1, +1})
+            ASSERT_EQ(complexOn(GetParam(), x, sign), complexOn(Isa::kPlain, x, sign))
+                << "m " << m << " sign " << sign;
+    }
+}
+
+// The paths read the sub-tables and bit-reversal offsets from the end and the start of the
+// table; one built for the largest size must give every smaller transform the same bits.
+TEST_P(FFTPath, ComplexTransformsOnALargerTableGiveThePlainPathsBits) {
+    constexpr int kTableN = 1 << 18; // doubles: 2^17 points
+    Tables t(kTableN);
+    SplitRadixFFT::makeTwiddles(kTableN / 4, t.ip.data(), t.w.data());
+    for (int m = 2; m < kTableN / 2; m *= 2) {
+        const auto x = noise(2 * m, static_cast<unsigned>(3 * m));
+        for (int sign : {-1, +1}) {
+            std::vector<double> out[2];
+            const Isa isas[2] = {GetParam(), Isa::kPlain};
+            for (int p = 0; p < 2; ++p) {
+                PathGuard guard(isas[p]);
+                out[p] = x;
+                if (sign < 0)
+                    SplitRadixFFT::forward(2 * m, out[p].data(), t.ip.data(), t.ip[0], t.w.data());
+                else
+                    SplitRadixFFT::inverse(2 * m, out[p].data(), t.ip.data(), t.ip[0], t.w.data());
+            }
+            ASSERT_EQ(out[0], out[1]) << "m " << m << " sign " << sign;
+        }
+    }
+}
+
+TEST_P(FFTPath, RealTransformsAndStepsGiveThePlainPathsBits) {
+    for (int n = 32; n <= (1 << 18); n *= 2) {
+        const auto x = noise(n, static_cast<unsigned>(n + 1));
+        ASSERT_EQ(realOn(GetParam(), x), realOn(Isa::kPlain, x)) << "n " << n;
+    }
+    // realTransform itself, and the pre-processing step of the inverse real transform.
+    constexpr int n = SplitRadixFFT::kRealSize;
+    const auto x = noise(n, 9);
+    std::vector<double> out[2], pre[2];
+    const Isa isas[2] = {GetParam(), Isa::kPlain};
+    for (int p = 0; p < 2; ++p) {
+        std::vector<int> ip(2 + 64, 0);
+        std::vector<double> w(n / 2, 0.0);
+        PathGuard guard(isas[p]);
+        out[p] = x;
+        SplitRadixFFT::realTransform(n, 1, out[p].data(), ip.data(), w.data());
+        pre[p] = x;
+        SplitRadixFFT::realPreProcess(n, pre[p].data(), ip[1], w.data() + ip[0]);
+    }
+    EXPECT_EQ(out[0], out[1]);
+    EXPECT_EQ(pre[0], pre[1]);
+}
+
+TEST_P(FFTPath, RealForwardOfEverySizeMatchesNaiveRealDft) {
+    for (int n = 32; n <= 4096; n *= 2) {
+        const auto x = noise(n, static_cast<unsigned>(n));
+        const auto a = realOn(GetParam(), x);
+        const auto ref = naiveRealDft(x);
+        const double tol = 4.0 * kEps * std::log2(double(n)) * norm2(x); // as for complex ones
+        for (int i = 0; i < n; ++i) ASSERT_NEAR(a[i], ref[i], tol) << "n " << n << " at " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Isas, FFTPath, ::testing::Values(Isa::kPlain, Isa::kSse2, Isa::kAvx2),
+                         [](const ::testing::TestParamInfo<Isa>& p) { return isaName(p.param); });
+
+TEST(SplitRadixFFT, FastestAvailablePathIsTakenByDefault) {
+    SplitRadixFFT::resetIsa();
+    const Isa best = SplitRadixFFT::isaAvailable(Isa::kAvx2) ? Isa::kAvx2 : Isa::kSse2;
+    EXPECT_EQ(SplitRadixFFT::activeIsa(), best);
+    EXPECT_TRUE(SplitRadixFFT::isaAvailable(Isa::kPlain));
+    EXPECT_TRUE(SplitRadixFFT::isaAvailable(Isa::kSse2)); // part of every x86-64 CPU
 }
 
 } // namespace

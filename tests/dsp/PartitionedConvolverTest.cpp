@@ -1,10 +1,12 @@
 #include "PartitionedConvolver.h"
+#include "ConvolverGroup.h"
 #include "SplitRadixFFT.h"
 
 #include "Signals.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
@@ -328,55 +330,283 @@ double inputAt(long frame) {
 }
 
 // A control thread swaps kernels as fast as it can while the audio thread processes blocks;
-// ThreadSanitizer must see no race, every output must stay bounded, and once the last kernel is
-// in, the output must be exactly its convolution.
+// ThreadSanitizer must see no race (16384 taps: replaced kernels stay in use for a few samples
+// after each take-over), every output must stay bounded, and once the last kernel is in, the
+// output must be exactly its convolution (checked at every sample for 512 taps, at every 37th
+// for 16384).
 TEST(PartitionedConvolver, KernelsSwappedFromAnotherThreadAreTakenOverCleanly) {
-    constexpr int n = 512, block = 64, swaps = 300;
+    for (int n : {512, 16384}) {
+        constexpr int block = 64, swaps = 300;
+        std::vector<std::vector<double>> kernels;
+        for (unsigned k = 0; k < 5; ++k) kernels.push_back(noise(n, 80 + k));
+        const auto& last = kernels.back();
+        double bound = 0; // every output mixes at most two blocks per level, each from some kernel
+        for (const auto& k : kernels)
+            for (double v : k) bound += 2 * std::fabs(v);
+        PartitionedConvolver conv(n);
+        conv.setKernel(kernels[0].data());
+
+        std::atomic<bool> lastPublished{false};
+        std::thread control([&] {
+            for (int i = 0; i < swaps; ++i) {
+                conv.setKernel(kernels[static_cast<size_t>(i % 4)].data());
+                std::this_thread::yield();
+            }
+            conv.setKernel(last.data());
+            lastPublished.store(true, std::memory_order_release);
+        });
+
+        long frame = 0, settledFrom = -1;
+        bool bounded = true;
+        std::vector<double> tail; // outputs from settledFrom on
+        std::vector<double> l(block), r(block);
+        const long settle = 2L * n + conv.kernelReleaseDelay();
+        while (settledFrom < 0 || frame < settledFrom + settle) {
+            if (settledFrom < 0 && lastPublished.load(std::memory_order_acquire))
+                settledFrom = frame;
+            for (int i = 0; i < block; ++i) l[i] = r[i] = inputAt(frame + i);
+            conv.processBlock(l.data(), r.data(), block);
+            for (int i = 0; i < block; ++i) {
+                if (!(std::fabs(l[i]) <= bound) || !(std::fabs(r[i]) <= bound)) bounded = false;
+                if (settledFrom >= 0) tail.push_back(l[i]);
+            }
+            frame += block;
+        }
+        control.join();
+        EXPECT_TRUE(bounded) << n;
+
+        const long step = n > 512 ? 37 : 1;
+        for (long t = settledFrom + conv.kernelReleaseDelay() + n - 2; t < frame; t += step) {
+            long double s = 0, a = 0;
+            for (int k = 0; k < n && k <= t; ++k) {
+                s += static_cast<long double>(last[k]) * inputAt(t - k);
+                a += std::fabs(static_cast<long double>(last[k]) * inputAt(t - k));
+            }
+            ASSERT_NEAR(tail[static_cast<size_t>(t - settledFrom)], static_cast<double>(s),
+                        tolerance(n, static_cast<double>(a)))
+                << n << " " << t;
+        }
+    }
+}
+
+// The long kernels: the head, the groups whose transforms are split into stages and units (from
+// 32768 taps on, with mirrored kernel spectra; from 65536 on with paired stages) and the schedule
+// spread over whole periods. A direct sum of N taps per output is too slow for every sample, so
+// these compare a fixed-seed sample of the outputs (plus the first ones and those around N) with
+// it, and compare whole runs between block sizes and paths bit for bit.
+struct Sampled {
+    std::vector<size_t> at;
+    std::vector<Direct> d; // one per channel given
+};
+
+Direct directAt(const std::vector<double>& h, const std::vector<double>& x,
+                const std::vector<size_t>& at) {
+    Direct d{std::vector<double>(at.size()), std::vector<double>(at.size())};
+    for (size_t i = 0; i < at.size(); ++i) {
+        long double s = 0, a = 0;
+        const size_t t = at[i];
+        for (size_t k = 0; k < h.size() && k <= t; ++k) {
+            s += static_cast<long double>(h[k]) * x[t - k];
+            a += std::fabs(static_cast<long double>(h[k]) * x[t - k]);
+        }
+        d.y[i] = static_cast<double>(s);
+        d.scale[i] = static_cast<double>(a);
+    }
+    return d;
+}
+
+std::vector<size_t> sampleTimes(int n, int frames, unsigned seed) {
+    std::vector<size_t> at;
+    for (int t : {0, 1, 2, 63, 64, 127, 128, n / 4 - 1, n / 4, n / 2, n - 2, n - 1, n, frames - 1})
+        if (t >= 0 && t < frames) at.push_back(static_cast<size_t>(t));
+    std::mt19937 rng(seed);
+    std::uniform_int_distribution<int> pick(0, frames - 1);
+    for (int i = 0; i < 150; ++i) at.push_back(static_cast<size_t>(pick(rng)));
+    return at;
+}
+
+class LongKernel : public ::testing::TestWithParam<int> {};
+
+TEST_P(LongKernel, MatchesTheDirectConvolutionInBothChannelsAndMono) {
+    const int n = GetParam();
+    const int frames = n + n / 2 + 77; // every output from n on uses every tap
+    const auto h = noise(n, 100u + static_cast<unsigned>(n));
+    const auto xl = noise(frames, 101), xr = noise(frames, 102);
+    PartitionedConvolver stereo(n), mono(n);
+    stereo.setKernel(h.data());
+    mono.setKernel(h.data());
+    auto l = xl, r = xr, m = xl;
+    runBlocks(stereo, l, &r, 64);
+    runBlocks(mono, m, nullptr, 64);
+    const auto at = sampleTimes(n, frames, 103);
+    const auto dl = directAt(h, xl, at), dr = directAt(h, xr, at);
+    for (size_t i = 0; i < at.size(); ++i) {
+        const size_t t = at[i];
+        ASSERT_NEAR(l[t], dl.y[i], tolerance(n, dl.scale[i])) << "left " << t;
+        ASSERT_NEAR(r[t], dr.y[i], tolerance(n, dr.scale[i])) << "right " << t;
+        ASSERT_NEAR(m[t], dl.y[i], tolerance(n, dl.scale[i])) << "mono " << t;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(KernelLengths, LongKernel, ::testing::Values(16384, 32768, 65536, 131072),
+                         [](const ::testing::TestParamInfo<int>& p) {
+                             return "N" + std::to_string(p.param);
+                         });
+
+// The schedule follows the sample position alone, so any block size does the same arithmetic;
+// the float path rounds the double result of the widened input; the mono path's left output is
+// the stereo path's with a silent right input, up to the rounding of the head's half spectrum.
+TEST(PartitionedConvolver, LongKernelsGiveTheSameBitsForEveryBlockSizeAndFormat) {
+    for (int n : {32768, 131072}) {
+        const int frames = n + 4096 + 33; // all taps from n on; four periods of the largest group
+        const auto h = noise(n, 110), xl = noise(frames, 111), xr = noise(frames, 112);
+        std::vector<float> fl(xl.begin(), xl.end()), fr(xr.begin(), xr.end());
+        const std::vector<double> wl(fl.begin(), fl.end()), wr(fr.begin(), fr.end());
+        std::vector<double> refL, refR, refMono;
+        for (int block : {1, 7, 64, 4096}) {
+            PartitionedConvolver conv(n), monoConv(n);
+            conv.setKernel(h.data());
+            monoConv.setKernel(h.data());
+            auto l = wl, r = wr, m = wl;
+            runBlocks(conv, l, &r, block);
+            runBlocks(monoConv, m, nullptr, block);
+            if (refL.empty()) {
+                refL = l;
+                refR = r;
+                refMono = m;
+                continue;
+            }
+            ASSERT_EQ(l, refL) << n << " block " << block;
+            ASSERT_EQ(r, refR) << n << " block " << block;
+            ASSERT_EQ(m, refMono) << n << " mono block " << block;
+        }
+        PartitionedConvolver floats(n), monoFloats(n);
+        floats.setKernel(h.data());
+        monoFloats.setKernel(h.data());
+        auto gl = fl, gr = fr, gm = fl;
+        for (int i = 0; i < frames; i += 64) {
+            const int count = std::min(64, frames - i);
+            floats.processBlock(gl.data() + i, gr.data() + i, count);
+            monoFloats.processBlock(gm.data() + i, nullptr, count);
+        }
+        const auto at = sampleTimes(n, frames, 113);
+        const auto d = directAt(h, wl, at);
+        for (int t = 0; t < frames; ++t) {
+            ASSERT_EQ(gl[t], static_cast<float>(refL[t])) << n << " " << t;
+            ASSERT_EQ(gr[t], static_cast<float>(refR[t])) << n << " " << t;
+            ASSERT_EQ(gm[t], static_cast<float>(refMono[t])) << n << " " << t;
+        }
+        for (size_t i = 0; i < at.size(); ++i) {
+            ASSERT_NEAR(refL[at[i]], d.y[i], tolerance(n, d.scale[i])) << n << " " << at[i];
+            ASSERT_NEAR(refMono[at[i]], d.y[i], tolerance(n, d.scale[i])) << n << " " << at[i];
+        }
+    }
+}
+
+// Kernel changes at several points of the largest partitions' schedule: the outputs before each
+// change are the old kernel's convolution and from the (N - 2)-th sample after it the new one's.
+TEST(PartitionedConvolver, LongKernelIsExactFromTheNMinus2thSampleAfterEveryChange) {
+    constexpr int n = 32768;
+    const std::vector<int> changes = {5000, 5000 + n + 1234, 5000 + 2 * n + 4321,
+                                      5000 + 3 * n + 6000};
+    const int frames = changes.back() + n + 500;
     std::vector<std::vector<double>> kernels;
-    for (unsigned k = 0; k < 5; ++k) kernels.push_back(noise(n, 80 + k));
-    const auto& last = kernels.back();
-    double bound = 0; // every output mixes at most two blocks per level, each from some kernel
-    for (const auto& k : kernels)
-        for (double v : k) bound += 2 * std::fabs(v);
+    for (unsigned k = 0; k <= changes.size(); ++k) kernels.push_back(noise(n, 120 + k));
+    const auto x = noise(frames, 125);
     PartitionedConvolver conv(n);
     conv.setKernel(kernels[0].data());
-
-    std::atomic<bool> lastPublished{false};
-    std::thread control([&] {
-        for (int i = 0; i < swaps; ++i) {
-            conv.setKernel(kernels[static_cast<size_t>(i % 4)].data());
-            std::this_thread::yield();
-        }
-        conv.setKernel(last.data());
-        lastPublished.store(true, std::memory_order_release);
-    });
-
-    long frame = 0, settledFrom = -1;
-    bool bounded = true;
-    std::vector<double> tail; // outputs from settledFrom on
-    std::vector<double> l(block), r(block);
-    while (settledFrom < 0 || frame < settledFrom + 2 * n) {
-        if (settledFrom < 0 && lastPublished.load(std::memory_order_acquire)) settledFrom = frame;
-        for (int i = 0; i < block; ++i) l[i] = r[i] = inputAt(frame + i);
-        conv.processBlock(l.data(), r.data(), block);
-        for (int i = 0; i < block; ++i) {
-            if (!(std::fabs(l[i]) <= bound) || !(std::fabs(r[i]) <= bound)) bounded = false;
-            if (settledFrom >= 0) tail.push_back(l[i]);
-        }
-        frame += block;
+    std::vector<double> y(static_cast<size_t>(frames));
+    size_t next = 0;
+    for (int t = 0; t < frames; ++t) {
+        if (next < changes.size() && t == changes[next]) conv.setKernel(kernels[++next].data());
+        double r;
+        conv.processStereo(x[t], 0.0, &y[t], &r);
     }
-    control.join();
-    EXPECT_TRUE(bounded);
+    // Every change comes long after the previous one was released.
+    ASSERT_LT(conv.kernelReleaseDelay(), n / 8);
+    for (size_t c = 0; c <= changes.size(); ++c) {
+        const int from = c == 0 ? 0 : changes[c - 1] + n - 2;
+        const int to = c < changes.size() ? changes[c] : frames;
+        std::vector<size_t> at;
+        for (int t = from; t < std::min(to, from + 40); ++t) at.push_back(static_cast<size_t>(t));
+        for (int t = to - 40; t < to; ++t)
+            if (t >= from + 40) at.push_back(static_cast<size_t>(t));
+        for (int t = from + 40; t < to - 40; t += 997) at.push_back(static_cast<size_t>(t));
+        const auto d = directAt(kernels[c], x, at);
+        for (size_t i = 0; i < at.size(); ++i)
+            ASSERT_NEAR(y[at[i]], d.y[i], tolerance(n, d.scale[i]))
+                << "kernel " << c << " at " << at[i];
+    }
+}
 
-    for (long t = settledFrom + n - 2; t < frame; ++t) {
-        long double s = 0, a = 0;
-        for (int k = 0; k < n && k <= t; ++k) {
-            s += static_cast<long double>(last[k]) * inputAt(t - k);
-            a += std::fabs(static_cast<long double>(last[k]) * inputAt(t - k));
+// A kernel published while a product still uses the kernel it replaced is taken over when that
+// product ends: within kernelReleaseDelay samples, and exact N - 2 samples after that.
+TEST(PartitionedConvolver, KernelPublishedDuringTheReleaseDelayIsTakenOverWhenItEnds) {
+    constexpr int n = 32768, first = 3000;
+    const auto h1 = noise(n, 130), h2 = noise(n, 131), h3 = noise(n, 132);
+    PartitionedConvolver conv(n);
+    const int delay = conv.kernelReleaseDelay();
+    ASSERT_GT(delay, 0); // the largest partitions' products take several samples here
+    const int frames = first + 1 + delay + n + 200;
+    const auto x = noise(frames, 133);
+    conv.setKernel(h1.data());
+    std::vector<double> y(static_cast<size_t>(frames));
+    for (int t = 0; t < frames; ++t) {
+        if (t == first) conv.setKernel(h2.data());
+        if (t == first + 1) conv.setKernel(h3.data());
+        double r;
+        conv.processStereo(x[t], 0.0, &y[t], &r);
+    }
+    std::vector<size_t> at;
+    for (int t = first + 1 + delay + n - 2; t < frames; t += 7)
+        at.push_back(static_cast<size_t>(t));
+    const auto d = directAt(h3, x, at);
+    for (size_t i = 0; i < at.size(); ++i)
+        ASSERT_NEAR(y[at[i]], d.y[i], tolerance(n, d.scale[i])) << at[i];
+}
+
+TEST(PartitionedConvolver, ResetOfALongKernelRestartsLikeANewConvolver) {
+    constexpr int n = 32768;
+    const auto h = noise(n, 140), before = noise(20000, 141), after = noise(n + 3000, 142);
+    PartitionedConvolver conv(n), fresh(n);
+    conv.setKernel(h.data());
+    fresh.setKernel(h.data());
+    auto l = before, r = before;
+    runBlocks(conv, l, &r, 64);
+    conv.reset();
+    auto a = after, b = after, fa = after, fb = after;
+    runBlocks(conv, a, &b, 64);
+    runBlocks(fresh, fa, &fb, 64);
+    EXPECT_EQ(a, fa); // the same state and kernel: the same arithmetic
+    EXPECT_EQ(b, fb);
+}
+
+// The work of a sample, counted by the convolver in butterflies (a transform of n points counts
+// n/2 log2 n): whatever the kernel length, no sample does more than two of the largest units
+// the partitions' transforms are cut into, and no 64 samples more than eight, over two whole
+// periods of the largest partitions' schedule. The former schedule put the whole transform pair
+// of the largest partition, 2 (N/2) log2 N (2.2 M at 131072 taps), on one sample.
+TEST(PartitionedConvolver, NoSampleCarriesMoreThanTwoUnitsOfTransformWork) {
+    int log2Unit = 0;
+    while ((1 << log2Unit) < ConvolverGroup::kLargestUnitPoints) ++log2Unit;
+    const uint64_t unit = static_cast<uint64_t>(ConvolverGroup::kLargestUnitPoints / 2 * log2Unit);
+    for (int n : {8192, 131072}) {
+        PartitionedConvolver conv(n);
+        conv.setKernel(noise(n, 150).data());
+        uint64_t worstSample = 0, worstWindow = 0, windowStart = conv.workDone();
+        for (int t = 0; t < n / 2; ++t) {
+            const uint64_t before = conv.workDone();
+            double l, r;
+            conv.processStereo(0.25, -0.25, &l, &r);
+            worstSample = std::max(worstSample, conv.workDone() - before);
+            if (t % 64 == 63) {
+                worstWindow = std::max(worstWindow, conv.workDone() - windowStart);
+                windowStart = conv.workDone();
+            }
         }
-        ASSERT_NEAR(tail[static_cast<size_t>(t - settledFrom)], static_cast<double>(s),
-                    tolerance(n, static_cast<double>(a)))
-            << t;
+        EXPECT_LE(worstSample, 2 * unit) << n;
+        EXPECT_LE(worstWindow, 8 * unit) << n;
+        EXPECT_GT(worstSample, 0u) << n; // the counter counts
     }
 }
 

@@ -1,5 +1,10 @@
 #pragma once
 
+#if defined(_WIN32)
+// The registry and the temporary folder take the place of the XDG folders.
+#include "../support/WinTempHome.h"
+#else
+
 #include <algorithm>
 #include <cstdlib>
 #include <dirent.h>
@@ -80,3 +85,5 @@ inline std::vector<std::string> folderEntries(const std::string& folder) {
     std::sort(names.begin(), names.end());
     return names;
 }
+
+#endif

@@ -11,6 +11,13 @@
 
 namespace {
 
+// A locale with a comma as the decimal separator, by the C library's name for it.
+#if defined(_WIN32)
+constexpr const char* kCommaLocale = "German_Germany.1252";
+#else
+constexpr const char* kCommaLocale = "de_DE.UTF-8";
+#endif
+
 // Switches LC_NUMERIC for the scope, as a host running in a German locale does.
 class NumericLocale {
 public:
@@ -76,7 +83,7 @@ TEST(NumberText, WriterCutsOffAndStaysTerminated) {
 }
 
 TEST(NumberText, TextsAndTypedValuesIgnoreACommaLocale) {
-    NumericLocale german("de_DE.UTF-8");
+    NumericLocale german(kCommaLocale);
     ASSERT_TRUE(german.active) << "the tests build a de_DE.UTF-8 locale with localedef; "
                                   "install the Debian package \"locales\"";
     ASSERT_EQ(printed("%.2f", 9.0), "9,00"); // the locale is in force for printf
@@ -102,7 +109,7 @@ TEST(NumberText, ChunksReadTheSameUnderACommaLocale) {
     writer.setParameter(kHPFResonance, 0.3f);
     const std::string cText = writer.chunk(false);
 
-    NumericLocale german("de_DE.UTF-8");
+    NumericLocale german(kCommaLocale);
     ASSERT_TRUE(german.active);
     EXPECT_EQ(writer.chunk(false), cText); // numbers print with a point in any locale
     TestPlug reader;

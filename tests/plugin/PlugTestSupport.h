@@ -25,8 +25,10 @@ class PlugEnvironment : public ::testing::Test {
 protected:
     PlugEnvironment() { globalPrefs().load(); }
 
+#if !defined(_WIN32) // the Windows build keeps them in the registry and its own bank folder
     std::string globalsFile() const { return home.keyFolder() + "/globals"; }
     std::string bankFolder() const { return home.path("data/Quembrix/Solvanta"); }
+#endif
 
     static void writeFile(const std::string& path, const std::string& bytes) {
         std::ofstream(path, std::ios::binary) << bytes;
@@ -109,10 +111,13 @@ inline void bypassAllRows(Plug& plug) {
 }
 
 // Processes left and right (the right one may be empty for mono) in blocks of blockFrames, in
-// place, through the 32-bit or 64-bit entry point.
+// place, through the 32-bit or 64-bit entry point, once the kernel designs asked for so far are
+// installed (they run on the engine's worker thread), so that the result does not depend on how
+// fast that thread was.
 template <class Sample>
 void processInBlocks(Plug& plug, std::vector<Sample>& left, std::vector<Sample>& right,
                      int blockFrames) {
+    plug.waitForDesigns();
     const int total = static_cast<int>(left.size());
     for (int start = 0; start < total; start += blockFrames) {
         const int n = std::min(blockFrames, total - start);

@@ -1,5 +1,9 @@
 #include "Vst3Host.h"
 
+#if defined(_WIN32)
+#include <windows.h>
+#endif
+
 using namespace vst3;
 
 namespace testhost {
@@ -59,13 +63,28 @@ tresult HostedPlugin::setState(const std::string& bytes) {
     return component->setState(&stream);
 }
 
+void HostedPlugin::runUiLoop() {
+#if defined(_WIN32)
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+#endif
+}
+
 bool HostedPlugin::waitFor(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
     const auto end = std::chrono::steady_clock::now() + timeout;
-    while (!done()) {
+    for (;;) {
+        runUiLoop();
+        if (done()) return true;
         if (std::chrono::steady_clock::now() > end) return done();
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    return true;
+}
+
+void HostedPlugin::idle(std::chrono::milliseconds duration) {
+    waitFor([] { return false; }, duration);
 }
 
 } // namespace testhost

@@ -91,10 +91,17 @@ public:
     std::string getState();
     vst3::tresult setState(const std::string& bytes);
 
-    // Polls until done() holds or timeout passes (the plug-in's timer thread stores values
-    // that came through process()); the last answer of done().
+    // Polls until done() holds or timeout passes (the plug-in's instance timer stores values
+    // that came through process()); the last answer of done(). Runs the UI thread's message
+    // loop meanwhile: on Windows the instance timer is a thread timer of the calling (UI)
+    // thread and ticks only while its messages are dispatched, as in a real host.
     static bool waitFor(const std::function<bool()>& done,
                         std::chrono::milliseconds timeout = std::chrono::milliseconds(3000));
+    // Lets duration pass with the message loop running (a plain sleep on Linux, where the
+    // timer has a thread of its own).
+    static void idle(std::chrono::milliseconds duration);
+    // Dispatches the messages waiting for this thread (nothing on Linux).
+    static void runUiLoop();
 
     vst3::IComponent* component = nullptr;
     vst3::IAudioProcessor* processor = nullptr;

@@ -5,15 +5,25 @@
 #include <string>
 #include <vector>
 
-// Loads a built VST3 bundle as a Linux host does: the library
-// <bundle>/Contents/x86_64-linux/<bundle name>.so is opened, its ModuleEntry called with the
-// library's handle, and its factory taken from GetPluginFactory. Unloading calls ModuleExit and
-// closes the library. The tests hold at most one module at a time.
+// Loads a built VST3 bundle as a host does. On Linux the library
+// <bundle>/Contents/x86_64-linux/<bundle name>.so is opened and its ModuleEntry called with the
+// library's handle; on Windows the DLL <bundle>/Contents/x86_64-win/<bundle name>.vst3 is loaded
+// and its InitDll called. The factory comes from GetPluginFactory. Unloading calls ModuleExit
+// (ExitDll) and closes the library. The tests hold at most one module at a time.
+#if defined(_WIN32)
+using Vst3EntryFunction = bool (*)(); // InitDll
+#else
+using Vst3EntryFunction = bool (*)(void*); // ModuleEntry, with the library's handle
+#endif
+
 class Vst3Module {
 public:
-    using EntryFunction = bool (*)(void*);
+    using EntryFunction = Vst3EntryFunction;
     using ExitFunction = bool (*)();
     using FactoryFunction = vst3::IPluginFactory* (*)();
+
+    // The names of the three entry points on this platform, sorted.
+    static std::vector<std::string> entryPointNames();
 
     Vst3Module() = default;
     ~Vst3Module() { unload(); }
@@ -23,10 +33,14 @@ public:
     // The library inside a bundle, as a host derives it from the bundle's name.
     static std::string libraryPath(const std::string& bundlePath);
 
-    // Opens the library and calls ModuleEntry; false with error() set when anything fails.
+    // Opens the library and calls its entry; false with error() set when anything fails.
     bool load(const std::string& bundlePath);
-    // ModuleExit, then closes the library. Every factory and instance must be released first.
+    // The exit, then closes the library. Every factory and instance must be released first.
     void unload();
+
+    // One more call of the entry (ModuleEntry with the handle, or InitDll) and of the exit.
+    bool enter();
+    bool exit() { return moduleExit(); }
 
     bool isLoaded() const { return handle_ != nullptr; }
     const std::string& error() const { return error_; }
@@ -41,6 +55,7 @@ private:
     std::string error_;
 };
 
-// Names of the symbols an ELF shared library defines for others (its dynamic symbol table
-// without the undefined ones), read from the file; empty when it cannot be read.
+// Names of the symbols a library defines for others, read from the file: an ELF library's
+// dynamic symbol table without the undefined ones, or a DLL's export directory. Empty when the
+// file cannot be read.
 std::vector<std::string> exportedSymbols(const std::string& libraryPath);

@@ -21,7 +21,7 @@ TEST_F(Latency, FollowsTheEngineModeAndIsReportedOnce) {
     const uint32 linear = plugin.processor->getLatencySamples();
     EXPECT_EQ(linear & (linear - 1), 0u) << "half of a power-of-two FIR length";
     // Another tick or two changes nothing: one report per change.
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    HostedPlugin::idle(std::chrono::milliseconds(50));
     EXPECT_EQ(plugin.handler.restarts(kLatencyChanged), 1);
 
     setMode(0);

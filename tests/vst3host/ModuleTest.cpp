@@ -31,14 +31,14 @@ uint32 refCount(FUnknown* object) {
 TEST(Module, ExportsOnlyItsThreeEntryPoints) {
     std::vector<std::string> names = exportedSymbols(Vst3Module::libraryPath(SOLVANTA_BUNDLE));
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"GetPluginFactory", "ModuleEntry", "ModuleExit"}));
+    EXPECT_EQ(names, Vst3Module::entryPointNames());
 }
 
 TEST(Module, EntryAndExitMayBeCalledMoreThanOnce) {
     Vst3Module& module = loadedModule();
     ASSERT_TRUE(module.isLoaded()) << module.error();
-    EXPECT_TRUE(module.moduleEntry(module.handle()));
-    EXPECT_TRUE(module.moduleExit());
+    EXPECT_TRUE(module.enter());
+    EXPECT_TRUE(module.exit());
     // The module stays usable: the first entry still counts.
     IPluginFactory* factory = module.getPluginFactory();
     ASSERT_NE(factory, nullptr);
@@ -74,8 +74,14 @@ TEST(Module, FactoryDescribesOneEqualiserClass) {
     EXPECT_STREQ(info.category, "Audio Module Class");
     EXPECT_STREQ(info.name, "Solvanta");
     EXPECT_EQ(info.cardinality, PClassInfo::kManyInstances);
-    // 'VSE', 'Solv' and the product name's nine bytes, in text order.
+    // 'VSE', 'Solv' and the product name's nine bytes: in text order on Linux; in the COM GUID
+    // layout on Windows (the first 32-bit word and the two 16-bit words byte-swapped), so that
+    // hosts on both show the id text 565345536F6C76536F6C76616E746100.
+#if defined(_WIN32)
+    EXPECT_EQ(hex(info.cid, 16), "534553566C6F53766F6C76616E746100");
+#else
     EXPECT_EQ(hex(info.cid, 16), "565345536F6C76536F6C76616E746100");
+#endif
     EXPECT_EQ(factory->getClassInfo(1, &info), kInvalidArgument);
 
     void* obj = nullptr;

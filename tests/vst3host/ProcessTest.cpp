@@ -67,7 +67,7 @@ TEST(Process, DoublePrecisionMatchesSinglePrecision) {
             }
         }
         if (maxDiff < 1e-6) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        HostedPlugin::idle(std::chrono::milliseconds(20));
     }
     EXPECT_GT(maxOut, 0.1);
     EXPECT_LT(maxDiff, 1e-6);
@@ -181,7 +181,10 @@ TEST_F(HostedPluginTest, HostBypassPassesTheInputUnchanged) {
     EXPECT_EQ(block.out[1], block.in[1]);
 }
 
-// The audio thread's whole call, parameter queues included, allocates nothing.
+#if !defined(_WIN32)
+// The audio thread's whole call, parameter queues included, allocates nothing. (A Windows DLL
+// carries a C++ runtime of its own, out of the program's operator new's sight; there the
+// statically linked plugin_tests count the audio path's allocations.)
 TEST(Process, AllocatesNothing) {
     HostedPlugin single(moduleFactory()), twice(moduleFactory());
     ASSERT_TRUE(single.setUp(48000.0, kFrames, kSample32));
@@ -203,6 +206,7 @@ TEST(Process, AllocatesNothing) {
     }
     EXPECT_EQ(scope.count(), 0u);
 }
+#endif
 
 // setProcessing is light: turning processing off and on again (hosts do it on the audio thread)
 // keeps the delay lines, so a bypassed Linear Phase instance keeps delaying the input without a

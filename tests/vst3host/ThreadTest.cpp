@@ -66,6 +66,6 @@ TEST_F(HostedPluginTest, AutomationFromBothSidesWhileAudioRuns) {
     EXPECT_GT(blocks.load(), 200);
     // Afterwards the instance answers as before: a value set now stays.
     ASSERT_EQ(c->setParamNormalized(kGain, 0.25), kResultOk);
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    HostedPlugin::idle(std::chrono::milliseconds(30));
     EXPECT_NEAR(c->getParamNormalized(kGain), 0.25, 1e-7);
 }

@@ -8,19 +8,43 @@
 #include <thread>
 #include <vector>
 
+#if defined(_WIN32)
+#include <windows.h>
+#endif
+
 namespace {
 
 using namespace std::chrono_literals;
+
+// Dispatches the test thread's messages. On Windows the timer is a thread timer of the thread
+// that started it (here the test's, as the host's UI thread in a host) and ticks only from that
+// thread's message loop; on Linux it has a thread of its own.
+void runMessageLoop() {
+#if defined(_WIN32)
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+#endif
+}
 
 // Polls until done() holds; false after two seconds (ticks come every 10 ms, so a second of
 // slack covers a loaded machine and a sanitizer build).
 template <class Done> bool eventually(Done done) {
     const auto end = std::chrono::steady_clock::now() + 2s;
-    while (!done()) {
+    for (;;) {
+        runMessageLoop();
+        if (done()) return true;
         if (std::chrono::steady_clock::now() > end) return false;
         std::this_thread::sleep_for(1ms);
     }
-    return true;
+}
+
+// Lets the time pass with the message loop running.
+void idle(std::chrono::milliseconds duration) {
+    const auto end = std::chrono::steady_clock::now() + duration;
+    while (std::chrono::steady_clock::now() < end) {
+        runMessageLoop();
+        std::this_thread::sleep_for(1ms);
+    }
 }
 
 // Records the order of the ticks it receives into a shared log.
@@ -91,8 +115,10 @@ TEST(InstanceTimer, TicksReachInstancesInCreationOrder) {
     EXPECT_EQ(std::vector<int>(log.end() - 6, log.end()), (std::vector<int>{1, 2, 3, 1, 2, 3}));
 }
 
+#if !defined(_WIN32)
 // Unregistering waits for a tick of that client still running, so the client may be destroyed
-// as soon as unregisterInstance returns.
+// as soon as unregisterInstance returns. (On Windows the ticks run on the registering thread
+// itself, inside its message loop; the Windows tests cover unregistering from other threads.)
 TEST(InstanceTimer, UnregisterWaitsForARunningTick) {
     class Slow : public InstanceTimerClient {
     public:
@@ -112,6 +138,7 @@ TEST(InstanceTimer, UnregisterWaitsForARunningTick) {
     timer.unregisterInstance(&slow);
     EXPECT_FALSE(slow.inside.load());
 }
+#endif
 
 // A tick may reach the host, and the host may create or destroy instances from there: the
 // timer holds none of its own locks while it calls a client.
@@ -148,7 +175,7 @@ TEST(InstanceTimer, ShutdownStopsTheThreadUntilTheNextRegistration) {
     EXPECT_FALSE(timer.isRunning());
     EXPECT_EQ(timer.clientCount(), 1);
     const int ticks = a.ticks.load();
-    std::this_thread::sleep_for(40ms);
+    idle(40ms);
     EXPECT_EQ(a.ticks.load(), ticks);
     Counter b;
     timer.registerInstance(&b);

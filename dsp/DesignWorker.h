@@ -1,0 +1,54 @@
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+// A thread of its own for a job that is too heavy for the thread that asks for it (the FIR
+// kernel designs, which would stall the host's UI thread). Requests coalesce: posts that arrive
+// while the job runs make it run once more afterwards, never once per post, so the job must
+// itself take the latest request from wherever its owner keeps it (a slot, not a queue).
+//
+// The job returns whether it wants to be called again without a post after a short pause (its
+// owner waits for another thread before it can finish, for example for the audio thread to give
+// up an object that is then freed).
+//
+// Threads: post, waitIdle and the destructor from the owner's control side (one thread at a
+// time, or serialised by the owner); the job runs on the worker thread only. Nothing here is for
+// the audio thread: post takes a mutex.
+class DesignWorker {
+public:
+    using Job = std::function<bool()>;
+
+    // Starts the thread. When no thread can be started, isRunning() is false and the owner runs
+    // its job itself.
+    explicit DesignWorker(Job job,
+                          std::chrono::milliseconds retryPause = std::chrono::milliseconds(20));
+    // Lets a running job finish, drops a request not yet started, and joins the thread.
+    ~DesignWorker();
+    DesignWorker(const DesignWorker&) = delete;
+    DesignWorker& operator=(const DesignWorker&) = delete;
+
+    bool isRunning() const { return thread_.joinable(); }
+
+    // Asks for one more run of the job, after the one that may be running.
+    void post();
+    // Returns once the job has run to its end after every post made before this call.
+    void waitIdle();
+
+private:
+    void run();
+
+    Job job_;
+    std::chrono::milliseconds retryPause_;
+    std::mutex mutex_;
+    std::condition_variable wake_; // to the worker: a post, or the stop
+    std::condition_variable done_; // to waitIdle: a run finished
+    std::uint64_t posted_ = 0;     // posts so far
+    std::uint64_t finished_ = 0;   // posts covered by finished runs
+    bool stop_ = false;
+    std::thread thread_; // last: starts once everything above exists
+};

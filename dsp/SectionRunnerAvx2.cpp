@@ -1,0 +1,68 @@
+// The section runner's kernel for AVX2: four lanes (two sections of both channels) a vector.
+// Only intrinsics and this project's kernel follow the target switch, so nothing shared with
+// other files is compiled for AVX2.
+#include "SectionRunnerWide.h"
+
+#if defined(__GNUC__) && defined(__x86_64__)
+
+#pragma GCC push_options
+#pragma GCC target("avx2")
+#include <immintrin.h>
+
+#include "SectionKernel.h"
+
+namespace sectionrunner {
+namespace wide {
+namespace {
+
+struct Avx2 {
+    using T = __m256d;
+    using M = __m256d;
+    static constexpr int kWidth = 4;
+    static T zero() { return _mm256_setzero_pd(); }
+    static T splat(double a) { return _mm256_set1_pd(a); }
+    static T loadu(const double* p) { return _mm256_loadu_pd(p); }
+    static void storeu(double* p, T a) { _mm256_storeu_pd(p, a); }
+    static T add(T a, T b) { return _mm256_add_pd(a, b); }
+    static T sub(T a, T b) { return _mm256_sub_pd(a, b); }
+    static T mul(T a, T b) { return _mm256_mul_pd(a, b); }
+    static T max(T a, T b) { return _mm256_max_pd(a, b); }
+    static M notLess(T a, T b) { return _mm256_cmp_pd(a, b, _CMP_GE_OQ); }
+    static M both(M a, M b) { return _mm256_and_pd(a, b); }
+    static T select(M m, T a, T b) { return _mm256_blendv_pd(b, a, m); }
+    static M invert(M m) { return _mm256_xor_pd(m, _mm256_castsi256_pd(_mm256_set1_epi32(-1))); }
+    static M atLeast(T a, T b) {
+        return _mm256_cmp_pd(_mm256_andnot_pd(_mm256_set1_pd(-0.0), a), b, _CMP_GE_OQ);
+    }
+    static bool allSet(M m, M ignore) { return _mm256_movemask_pd(_mm256_or_pd(m, ignore)) == 15; }
+    static T roundToFloat(T a) { return _mm256_cvtps_pd(_mm256_cvtpd_ps(a)); }
+    static T shiftIn(T prev, T cur) { return _mm256_permute2f128_pd(prev, cur, 0x21); }
+    static T firstIn(T cur, double in0, double in1) {
+        return _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_set_pd(in1, in0)),
+                                    _mm256_castpd256_pd128(cur), 1);
+    }
+    static M maskOf(unsigned bits) {
+        alignas(32) static constexpr long long kLanes[16][4] = {
+            {0, 0, 0, 0},   {-1, 0, 0, 0},   {0, -1, 0, 0},   {-1, -1, 0, 0},
+            {0, 0, -1, 0},  {-1, 0, -1, 0},  {0, -1, -1, 0},  {-1, -1, -1, 0},
+            {0, 0, 0, -1},  {-1, 0, 0, -1},  {0, -1, 0, -1},  {-1, -1, 0, -1},
+            {0, 0, -1, -1}, {-1, 0, -1, -1}, {0, -1, -1, -1}, {-1, -1, -1, -1}};
+        return _mm256_load_pd(reinterpret_cast<const double*>(kLanes[bits & 15]));
+    }
+};
+
+} // namespace
+
+void runAvx2(const LaneSpan& lanes, float* const* buffers, int numFrames) {
+    kernel::runGroups<Avx2, 4, 1>(lanes, buffers, numFrames);
+}
+void runAvx2(const LaneSpan& lanes, double* const* buffers, int numFrames) {
+    kernel::runGroups<Avx2, 4, 1>(lanes, buffers, numFrames);
+}
+
+} // namespace wide
+} // namespace sectionrunner
+
+#pragma GCC pop_options
+
+#endif

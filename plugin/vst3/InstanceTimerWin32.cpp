@@ -1,0 +1,159 @@
+// The Windows instance timer: one thread timer without a window (SetTimer), set on the thread
+// that registers while none runs (the host's UI thread) and ticked from that thread's message
+// loop. No thread of our own.
+#include "InstanceTimer.h"
+
+#include <windows.h>
+
+#include <algorithm>
+
+namespace {
+
+// A timer procedure learns only the timer's id, so the ids in use are listed with the object
+// they tick (and the thread they belong to, as ids are the thread's own). An entry whose object
+// is null is a stopped timer that could not be killed from the thread that stopped it.
+struct TimerEntry {
+    DWORD thread;
+    UINT_PTR id;
+    InstanceTimer* timer;
+};
+
+// One lock for every InstanceTimer and the list of ids: a procedure finds its object and
+// marks its walk under the same lock that the object's destructor takes, so an object is never
+// destroyed under a running procedure. Control side only, so one lock costs nothing. Objects of
+// namespace scope, made when the module is loaded: they outlive the process-wide timer, which is
+// made at first use and so destroyed before them.
+std::mutex sharedMutex;
+std::condition_variable tickFinished;
+std::vector<TimerEntry> timerEntries;
+
+std::vector<TimerEntry>::iterator findEntry(DWORD thread, UINT_PTR id) {
+    return std::find_if(timerEntries.begin(), timerEntries.end(), [&](const TimerEntry& entry) {
+        return entry.thread == thread && entry.id == id;
+    });
+}
+
+} // namespace
+
+InstanceTimer& InstanceTimer::instance() {
+    static InstanceTimer timer;
+    return timer;
+}
+
+InstanceTimer::~InstanceTimer() {
+    std::unique_lock<std::mutex> lock(sharedMutex);
+    stopLocked();
+    const DWORD self = GetCurrentThreadId();
+    tickFinished.wait(lock, [&] { return tickThread_ == 0 || tickThread_ == self; });
+}
+
+bool InstanceTimer::registerInstance(InstanceTimerClient* client) {
+    if (client == nullptr) return false;
+    std::lock_guard<std::mutex> lock(sharedMutex);
+    clients_.push_back(client);
+    return restartLocked();
+}
+
+void InstanceTimer::unregisterInstance(InstanceTimerClient* client) {
+    std::unique_lock<std::mutex> lock(sharedMutex);
+    clients_.erase(std::remove(clients_.begin(), clients_.end(), client), clients_.end());
+    // A tick of this client may be running on the timer's thread right now: wait for it, unless
+    // this is that thread (the client leaves from inside its own tick, or the host destroys an
+    // instance from inside one).
+    const DWORD self = GetCurrentThreadId();
+    tickFinished.wait(lock, [&] { return ticking_ != client || tickThread_ == self; });
+    restartLocked();
+}
+
+void InstanceTimer::shutdown() {
+    std::lock_guard<std::mutex> lock(sharedMutex);
+    stopLocked();
+}
+
+int InstanceTimer::clientCount() {
+    std::lock_guard<std::mutex> lock(sharedMutex);
+    return static_cast<int>(clients_.size());
+}
+
+bool InstanceTimer::isRunning() {
+    std::lock_guard<std::mutex> lock(sharedMutex);
+    return timerId_ != 0;
+}
+
+std::uint64_t InstanceTimer::tickCount() {
+    std::lock_guard<std::mutex> lock(sharedMutex);
+    return ticks_;
+}
+
+// Kills and sets the timer again when this thread owns it (the phase begins anew), stops it when
+// no client is left, and sets one when none runs. True when a timer runs afterwards.
+bool InstanceTimer::restartLocked() {
+    const bool ownedHere = timerId_ != 0 && ownerThread_ == GetCurrentThreadId();
+    if (clients_.empty() || ownedHere) stopLocked();
+    if (!clients_.empty() && timerId_ == 0) startLocked();
+    return timerId_ != 0;
+}
+
+bool InstanceTimer::startLocked() {
+    const UINT_PTR id = SetTimer(nullptr, 0, static_cast<UINT>(kPeriodMs), &timerProc);
+    if (id == 0) return false; // no timer: the instances work, they are just not ticked
+    try {
+        timerEntries.push_back({GetCurrentThreadId(), id, this});
+    } catch (...) {
+        KillTimer(nullptr, id);
+        return false;
+    }
+    timerId_ = id;
+    ownerThread_ = GetCurrentThreadId();
+    return true;
+}
+
+// KillTimer works only on the thread that set the timer; from elsewhere the entry is left
+// without its object, and the timer kills itself at its next expiry (timerProc).
+void InstanceTimer::stopLocked() {
+    if (timerId_ == 0) return;
+    const auto entry = findEntry(ownerThread_, timerId_);
+    if (ownerThread_ == GetCurrentThreadId()) {
+        KillTimer(nullptr, timerId_);
+        if (entry != timerEntries.end()) timerEntries.erase(entry);
+    } else if (entry != timerEntries.end()) {
+        entry->timer = nullptr;
+    }
+    timerId_ = 0;
+    ownerThread_ = 0;
+}
+
+void __stdcall InstanceTimer::timerProc(HWND__* /*window*/, unsigned /*message*/, std::uintptr_t id,
+                                        unsigned long /*time*/) {
+    std::unique_lock<std::mutex> lock(sharedMutex);
+    const auto entry = findEntry(GetCurrentThreadId(), id);
+    InstanceTimer* timer = entry != timerEntries.end() ? entry->timer : nullptr;
+    if (timer == nullptr) { // stopped from another thread, or not ours
+        KillTimer(nullptr, id);
+        if (entry != timerEntries.end()) timerEntries.erase(entry);
+        return;
+    }
+    // A client that runs a message loop inside its tick (a modal dialog) lets the next expiry
+    // through: the walk in progress is not entered again.
+    if (timer->tickThread_ != 0) return;
+    timer->tickAll(lock);
+}
+
+// Walks the list by index, reading its current size before each step, so clients that come or
+// go during the walk are handled without invalidating anything; the lock is let go during each
+// client's tick.
+void InstanceTimer::tickAll(std::unique_lock<std::mutex>& lock) {
+    tickThread_ = GetCurrentThreadId();
+    for (std::size_t i = 0; i < clients_.size(); ++i) {
+        InstanceTimerClient* client = clients_[i];
+        ticking_ = client;
+        lock.unlock();
+        client->onInstanceTimer();
+        lock.lock();
+        ticking_ = nullptr;
+        tickFinished.notify_all();
+    }
+    ++ticks_;
+    tickThread_ = 0;
+    tickFinished.notify_all();
+}

@@ -1,0 +1,18 @@
+#!/bin/sh
+# Heap of one Plug instance at the default FIR length (8k) and at 131072 taps, in a FIR mode
+# ("Linear Phase") and in "Digital", under heaptrack: peak and in-use heap against the bytes the
+# setting's buffers need. Usage: tools/memory.sh <build dir>
+set -eu
+build=${1:?usage: memory.sh <build dir>}
+tool="$build/tools/instance_memory"
+home=$(mktemp -d)
+trap 'rm -rf "$home"' EXIT
+export HOME="$home/home" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data"
+mkdir -p "$HOME"
+for setting in "4 1" "0 1" "4 3" "0 3" "2 3"; do
+    set -- $setting
+    heaptrack -o "$home/trace" "$tool" "$1" "$2" 3 2>&1 | grep '^mode' || true
+    trace=$(ls "$home"/trace* | head -n 1)
+    heaptrack_print -f "$trace" 2>/dev/null | grep -E '^peak heap memory consumption|^peak RSS' || true
+    rm -f "$home"/trace*
+done
