@@ -201,20 +201,22 @@ void ConvolverGroup::plan() {
     }
     for (int i = 0; i < loads; ++i) add(inv, Kind::kOverlapAdd, 1, 2 * batch_, i);
 
+    // 64-bit sums: cost times length passes 2^31 for the largest partitions, and long is 32 bits
+    // on Windows.
     auto total = [](const std::vector<Unit>& v) {
-        long s = 0;
+        int64_t s = 0;
         for (const Unit& u : v) s += u.cost;
         return s;
     };
     productSpan_ = (chunks_ - 1) * kProductSpacing;
-    const long forwardCost = total(fwd), inverseCost = total(inv);
+    const int64_t forwardCost = total(fwd), inverseCost = total(inv);
     const int free = size_ - productSpan_ - 1; // samples for the transforms
     const int forwardLength =
         std::max(1, static_cast<int>(free * forwardCost / (forwardCost + inverseCost)));
     const int inverseStart = forwardLength + productSpan_ + 1;
     const int inverseLength = size_ - inverseStart;
-    auto spread = [](std::vector<Unit>& v, int start, int length, long cost) {
-        long before = 0;
+    auto spread = [](std::vector<Unit>& v, int start, int length, int64_t cost) {
+        int64_t before = 0;
         for (Unit& u : v) {
             u.offset = start + static_cast<int>(before * length / cost);
             before += u.cost;
