@@ -2,11 +2,15 @@
 # Installs the Debian packages the build, the tests and the benchmarks need; sourced by the
 # other scripts. Runs apt-get as root directly, otherwise through sudo.
 solvanta_install_deps() {
-    local pkgs=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-                libfftw3-dev libcjson-dev libpng-dev zlib1g-dev libx11-dev gnuplot-nox
-                clang libclang-rt-14-dev locales)
+    solvanta_install_packages cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
+        libfftw3-dev libcjson-dev libpng-dev zlib1g-dev libx11-dev gnuplot-nox \
+        clang libclang-rt-14-dev locales
+}
+
+# Installs those of the given Debian packages that are not installed yet.
+solvanta_install_packages() {
     local missing=()
-    for p in "${pkgs[@]}"; do
+    for p in "$@"; do
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
     done
     [ ${#missing[@]} -eq 0 ] && return 0

@@ -18,18 +18,10 @@ solvanta_win_deps_suite=bookworm
 # Raised whenever the way the library is built changes, so that older builds are redone.
 solvanta_win_deps_recipe=3
 
+source "$(dirname "${BASH_SOURCE[0]}")/deps.sh"
+
 solvanta_win_deps_packages() {
-    local pkgs=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine64 dpkg-dev)
-    local missing=()
-    for p in "${pkgs[@]}"; do
-        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-    done
-    [ ${#missing[@]} -eq 0 ] && return 0
-    local sudo=()
-    [ "$(id -u)" -ne 0 ] && sudo=(sudo)
-    echo "Installing: ${missing[*]}"
-    "${sudo[@]}" apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+    solvanta_install_packages g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine64 dpkg-dev
 }
 
 # Fetches and unpacks Debian's cjson source (Debian's patches applied) into $1/src.
