@@ -115,6 +115,7 @@ float DF1Cascade::getMagnitude(float freqHz) {
 
 void DF1Cascade::takeTarget() {
     if (!handover_.take()) return;
+    ++laneEdits_;
     const Target& t = handover_.front();
     if (t.resetSerial != takenResetSerial_) {
         takenResetSerial_ = t.resetSerial;
@@ -159,9 +160,14 @@ int DF1Cascade::beginBlock(bool flushTinyState) {
         skipping_ = false;
     }
     if (flushTinyState) {
+        bool flushed = false;
         for (int k = 0; k < runSections_; ++k)
             for (double& v : state_[k])
-                if (std::fabs(v) < kDoubleFlushBelow) v = 0.0;
+                if (std::fabs(v) < kDoubleFlushBelow) {
+                    flushed = flushed || v != 0.0 || std::signbit(v);
+                    v = 0.0;
+                }
+        laneEdits_ += flushed ? 1u : 0u;
     }
     return runSections_;
 }
@@ -169,9 +175,12 @@ int DF1Cascade::beginBlock(bool flushTinyState) {
 void DF1Cascade::endBlock(int numFrames) {
     // A non-finite input must not leave a section ringing NaN for ever.
     for (int k = 0; k < runSections_; ++k) {
-        bool finite = true;
-        for (double v : state_[k]) finite = finite && std::isfinite(v);
-        if (!finite) std::fill(std::begin(state_[k]), std::end(state_[k]), 0.0);
+        // x - x is 0 for every finite x and NaN otherwise: one test for the four, no branch each.
+        const double* v = state_[k];
+        const double spread = (v[0] - v[0]) + (v[1] - v[1]) + (v[2] - v[2]) + (v[3] - v[3]);
+        if (spread == 0.0) continue;
+        std::fill(std::begin(state_[k]), std::end(state_[k]), 0.0);
+        ++laneEdits_;
     }
     if (ramp_ >= 0) ramp_ -= numFrames;
 }
@@ -193,6 +202,7 @@ void DF1Cascade::copyFromLane(int k, const sectionrunner::LaneSpan& lanes, int l
     using namespace sectionrunner;
     for (int i = 0; i < 4; ++i) state_[k][i] = lanes.at(kX1 + i, lane);
     if (ramp_ < 0) return;  // settled: the coefficients did not move
+    ++laneEdits_;           // the lane still holds the coefficients of the block's start
     // The last sample of the block, or the ramp's last if it ended earlier, set them.
     const int left = ramp_ - (numFrames - 1) > 0 ? ramp_ - (numFrames - 1) : 0;
     for (int i = 0; i < kDigitalSectionSize; ++i)
@@ -211,9 +221,11 @@ void DF1Cascade::process(Sample* buffer, int numFrames) {
     sectionrunner::run(lanes, buffers, numFrames);
     for (int k = 0; k < count; ++k) copyFromLane(k, lanes, 2 * k, numFrames);
     endBlock(numFrames);
+    ++laneEdits_; // run outside an owner's lanes
 }
 
 void DF1Cascade::clearHistory() {
+    ++laneEdits_;
     for (auto& s : state_) std::fill(std::begin(s), std::end(s), 0.0);
 }
 

@@ -45,6 +45,11 @@ public:
     bool ramping() const { return ramp_ >= 0; }
     void copyToLane(int k, const sectionrunner::LaneSpan& lanes, int lane) const;
     void copyFromLane(int k, const sectionrunner::LaneSpan& lanes, int lane, int numFrames);
+    // Audio thread: changes whenever the cascade's coefficients or state change other than by
+    // copyFromLane of a settled section. While it stays the same, a lane that got a settled
+    // section by copyToLane and gave its state back by copyFromLane still holds exactly what
+    // copyToLane would copy, so an owner that keeps its lanes between blocks may skip the copy.
+    uint32_t laneEdits() const { return laneEdits_; }
 
     // Audio thread: forgets the signal history, for a cascade that runs again after its owner
     // stopped running it for a while.
@@ -93,4 +98,5 @@ private:
     bool skipping_ = true;
     uint32_t takenTargetSerial_ = 0;
     uint32_t takenResetSerial_ = 0;
+    uint32_t laneEdits_ = 0;
 };

@@ -24,7 +24,8 @@ void EQBank::forChannels(int row, int channel, Fn&& fn) {
 
 // Every active section of every row of both channels runs in one pass of the section runner,
 // which overlaps their recursions; per section and sample the arithmetic is that of the row's
-// own loop. Settled sections copy only their state in and out.
+// own loop. Settled sections copy only their state out, and in only when their lane no longer
+// holds it (a change of layout, a reset, a non-finite or flushed state, a ramp).
 template <class Sample>
 void EQBank::processRows(Sample** buffers, int numFrames, int numChannels) {
     if (numFrames <= 0) return;
@@ -40,11 +41,21 @@ void EQBank::processRows(Sample** buffers, int numFrames, int numChannels) {
             for (int k = 0; k < sections; ++k) laneRefs_[c][counts[c]++] = {&f, k};
         }
     }
-    if (counts[0] + counts[1] == 0) return;
+    if (counts[0] + counts[1] == 0) {
+        residentCount_[0] = residentCount_[1] = 0;
+        return;
+    }
     const sectionrunner::LaneSpan lanes = lanes_.span(counts[0], counts[1], ramps);
-    for (int c = 0; c < kChannels; ++c)
-        for (int s = 0; s < counts[c]; ++s)
-            laneRefs_[c][s].cell->copyToLane(laneRefs_[c][s].section, lanes, 2 * s + c);
+    for (int c = 0; c < kChannels; ++c) {
+        for (int s = 0; s < counts[c]; ++s) {
+            const LaneRef& ref = laneRefs_[c][s];
+            const Resident& held = residents_[c][s];
+            const bool kept = s < residentCount_[c] && held.cell == ref.cell &&
+                              held.section == ref.section && held.edits == ref.cell->laneEdits() &&
+                              !ref.cell->ramping();
+            if (!kept) ref.cell->copyToLane(ref.section, lanes, 2 * s + c);
+        }
+    }
     Sample* run[kChannels] = {counts[0] > 0 ? buffers[0] : nullptr,
                               counts[1] > 0 ? buffers[1] : nullptr};
     sectionrunner::run(lanes, run, numFrames);
@@ -52,6 +63,17 @@ void EQBank::processRows(Sample** buffers, int numFrames, int numChannels) {
         for (int s = 0; s < counts[c]; ++s)
             laneRefs_[c][s].cell->copyFromLane(laneRefs_[c][s].section, lanes, 2 * s + c,
                                                 numFrames);
+    // Kept for the next block, with the cells' edits as they stand while lane and cell agree
+    // (endBlock may yet change the state): the settled lanes of a block without ramps (a
+    // ramping lane holds the coefficients of the block's start). A channel that did not run
+    // keeps nothing: the kernels clear the state of the lanes they do not use.
+    for (int c = 0; c < kChannels; ++c) {
+        for (int s = 0; s < counts[c]; ++s) {
+            const LaneRef& ref = laneRefs_[c][s];
+            residents_[c][s] = {ref.cell, ref.section, ref.cell->laneEdits()};
+        }
+        residentCount_[c] = ramps ? 0 : counts[c];
+    }
     // Only once all of a cell's sections are back: endBlock moves its ramp on.
     for (int c = 0; c < kChannels; ++c)
         for (int s = 0; s < counts[c]; ++s)

@@ -2,6 +2,8 @@
 
 #include "SolvantaEQ.h"
 
+#include <cstdint>
+
 // The equaliser's filters: nine rows for each of two channels, each cell a SolvantaEQ. Runs each
 // channel's block through the rows in row order, forwards parameter changes to one channel
 // (0 or 1) or to both (-1), and answers the effective Q of a band.
@@ -52,9 +54,19 @@ private:
     };
 
     SolvantaEQ cells_[kRows * kChannels];
+    // What a lane held at the end of the last block it ran: its section and that cell's
+    // laneEdits then. A settled section found there again is not copied in again.
+    struct Resident {
+        const SolvantaEQ* cell;
+        int section;
+        uint32_t edits;
+    };
+
     // Audio side: the sections that run in the current block (slot s of channel c in lane
-    // 2s + c), and their working copies.
+    // 2s + c), and their working copies, kept between blocks.
     LaneRef laneRefs_[kChannels][kMaxSlots];
+    Resident residents_[kChannels][kMaxSlots];
+    int residentCount_[kChannels] = {};
     sectionrunner::LaneSet<kMaxSlots> lanes_;
     float sampleRate_ = 44100.0f;
 };

@@ -5,8 +5,14 @@
 
 #if defined(__GNUC__) && defined(__x86_64__)
 
+// GCC takes the switch as a pragma; clang ignores that pragma and takes an attribute instead.
+#if defined(__clang__)
+#include <immintrin.h>
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx2")
+#endif
 #include <immintrin.h>
 
 #include "SectionKernel.h"
@@ -63,6 +69,10 @@ void runAvx2(const LaneSpan& lanes, double* const* buffers, int numFrames) {
 } // namespace wide
 } // namespace sectionrunner
 
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
 
 #endif

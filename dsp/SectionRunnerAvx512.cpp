@@ -6,13 +6,21 @@
 
 #if defined(__GNUC__) && defined(__x86_64__)
 
+// GCC takes the switch as a pragma; clang ignores that pragma and takes an attribute instead.
+#if defined(__clang__)
+#include <immintrin.h>
+#pragma clang attribute push(__attribute__((target("avx512f"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx512f")
+#endif
 // GCC 12's own AVX-512 intrinsics start from a self-initialised "undefined" vector, which its
 // flow analysis reports as maybe uninitialised wherever they are inlined.
+#if !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <immintrin.h>
+#endif
 
 #include "SectionKernel.h"
 
@@ -62,7 +70,11 @@ void runAvx512(const LaneSpan& lanes, double* const* buffers, int numFrames) {
 } // namespace wide
 } // namespace sectionrunner
 
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC diagnostic pop
 #pragma GCC pop_options
+#endif
 
 #endif

@@ -21,6 +21,23 @@ public:
     // writePos on, wrapping at kSize; returns the new write position, which is also published.
     int capture(const double* srcL, const double* srcR, int writePos, int numFrames) noexcept;
 
+    // Audio thread: the same as capture, with the samples stored by run(left, right, from, n)
+    // for each run of the ring from writePos on: run stores (relaxed) frames from..from+n-1 of
+    // the block into left[0..n-1] and right[0..n-1]. For callers that produce the samples in a
+    // pass of their own.
+    template <class Run> int captureWith(int writePos, int numFrames, Run&& run) noexcept {
+        writePos &= kSize - 1;
+        for (int from = 0; from < numFrames;) {
+            const int n =
+                writePos + (numFrames - from) <= kSize ? numFrames - from : kSize - writePos;
+            run(left_ + writePos, right_ + writePos, from, n);
+            from += n;
+            writePos = (writePos + n) & (kSize - 1);
+        }
+        writePos_.store(writePos, std::memory_order_release);
+        return writePos;
+    }
+
     // Control side: left[c] and right[c] for c = 0..frames-1, oldest first, ending just before
     // the published write position. Frames beyond kSize have no history and read as 0.
     void copyHistory(double* left, double* right, int frames) const noexcept;

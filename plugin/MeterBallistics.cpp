@@ -40,26 +40,6 @@ double meterCoefficient(int meterType, bool attack, double sampleRateHz) {
 
 namespace {
 
-// The follower's step for a finite |x|: of d * attack and d * release the step takes the one
-// d's sign asks for, and with attack >= release that is always the larger (for d <= 0 the
-// smaller coefficient gives the larger product), so a max picks it without a branch or a
-// comparison on the recursion. Against follow this is the same to the bit: there the other
-// product is an exact +0 added to the chosen one, and the envelope is never -0. Only d = +inf
-// differs (follow gives inf - inf = NaN), hence the finite test before the fast loops.
-template <bool kAttackFaster>
-inline double step(double env, double x, double attack, double release) noexcept {
-    const double d = std::fabs(x) - env;
-    const double up = d * attack, down = d * release;
-    return env + (kAttackFaster ? (up < down ? down : up) : (down < up ? down : up));
-}
-
-// Where the step is known to equal follow: a finite, non-negative envelope (never -0) and finite,
-// non-negative coefficients.
-bool stepApplies(double env, double attack, double release) noexcept {
-    return std::isfinite(env) && !std::signbit(env) && std::isfinite(attack) && attack >= 0.0 &&
-           std::isfinite(release) && release >= 0.0;
-}
-
 // No infinity and no NaN among the samples (NaN would give NaN on both paths; the plain one
 // takes it to keep the bits of the NaN too). On the bits, so that the loop vectorises.
 bool allFinite(const double* x, int numFrames) noexcept {
@@ -77,12 +57,17 @@ template <bool kAttackFaster>
 void followBoth(double& l, double& r, const double* xL, const double* xR, int numFrames,
                 double attack, double release) noexcept {
     for (int i = 0; i < numFrames; ++i) {
-        l = step<kAttackFaster>(l, xL[i], attack, release);
-        r = step<kAttackFaster>(r, xR[i], attack, release);
+        l = meterStep<kAttackFaster>(l, xL[i], attack, release);
+        r = meterStep<kAttackFaster>(r, xR[i], attack, release);
     }
 }
 
 } // namespace
+
+bool meterStepApplies(double env, double attack, double release) noexcept {
+    return std::isfinite(env) && !std::signbit(env) && std::isfinite(attack) && attack >= 0.0 &&
+           std::isfinite(release) && release >= 0.0;
+}
 
 double updateMeterEnvelopePlain(double env, const double* x, int numFrames, double attack,
                                 double release) noexcept {
@@ -103,19 +88,19 @@ void updateMeterEnvelopesPlain(double& envL, double& envR, const double* xL, con
 
 double updateMeterEnvelope(double env, const double* x, int numFrames, double attack,
                            double release) noexcept {
-    if (!allFinite(x, numFrames) || !stepApplies(env, attack, release))
+    if (!allFinite(x, numFrames) || !meterStepApplies(env, attack, release))
         return updateMeterEnvelopePlain(env, x, numFrames, attack, release);
     if (attack >= release)
-        for (int i = 0; i < numFrames; ++i) env = step<true>(env, x[i], attack, release);
+        for (int i = 0; i < numFrames; ++i) env = meterStep<true>(env, x[i], attack, release);
     else
-        for (int i = 0; i < numFrames; ++i) env = step<false>(env, x[i], attack, release);
+        for (int i = 0; i < numFrames; ++i) env = meterStep<false>(env, x[i], attack, release);
     return (env + 1.0) - 1.0;
 }
 
 void updateMeterEnvelopes(double& envL, double& envR, const double* xL, const double* xR,
                           int numFrames, double attack, double release) noexcept {
     if (!allFinite(xL, numFrames) || !allFinite(xR, numFrames) ||
-        !stepApplies(envL, attack, release) || !stepApplies(envR, attack, release)) {
+        !meterStepApplies(envL, attack, release) || !meterStepApplies(envR, attack, release)) {
         updateMeterEnvelopesPlain(envL, envR, xL, xR, numFrames, attack, release);
         return;
     }

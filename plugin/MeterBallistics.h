@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cmath>
+
 // Envelope followers of the level meters, with the ballistics of the "Meter Type" preference:
 // 0 Digital, 1 PPM, 2 VU, 3 BBC. An envelope that follows a step has, after the type's time,
 // the type's base of the step still to go.
@@ -26,3 +28,20 @@ double updateMeterEnvelopePlain(double env, const double* x, int numFrames, doub
                                 double release) noexcept;
 void updateMeterEnvelopesPlain(double& envL, double& envR, const double* xL, const double* xR,
                                int numFrames, double attack, double release) noexcept;
+
+// The followers' step for a finite |x|: of d * attack and d * release the step takes the one
+// d's sign asks for, and with attack >= release that is always the larger (for d <= 0 the
+// smaller coefficient gives the larger product), so a max picks it without a branch or a
+// comparison on the recursion. Against the formula this is the same to the bit: there the other
+// product is an exact +0 added to the chosen one, and the envelope is never -0. Only d = +inf
+// differs (the formula gives inf - inf = NaN), so a block with an infinity or a NaN takes the
+// plain formula. For passes that run the envelopes among other work.
+template <bool kAttackFaster>
+inline double meterStep(double env, double x, double attack, double release) noexcept {
+    const double d = std::fabs(x) - env;
+    const double up = d * attack, down = d * release;
+    return env + (kAttackFaster ? (up < down ? down : up) : (down < up ? down : up));
+}
+// Where meterStep equals the formula: a finite, non-negative envelope (never -0) and finite,
+// non-negative coefficients (and finite samples).
+bool meterStepApplies(double env, double attack, double release) noexcept;

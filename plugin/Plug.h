@@ -163,7 +163,9 @@ protected:
     template <class Sample>
     void processBlock(Sample** inputs, Sample** outputs, int numFrames) noexcept;
     void beginChunk() noexcept;
-    void processChunk(int count, bool hasRight) noexcept;
+    template <class Sample> void processChunk(Sample* outL, Sample* outR, int count) noexcept;
+    template <class Sample>
+    void finishMerged(ChunkBuffers& b, Sample* outL, Sample* outR, int count) noexcept;
     void runEngine(ChunkBuffers& b, DelayLines* lines, int count) noexcept;
     void runBypassed(ChunkBuffers& b, DelayLines* lines, int count) noexcept;
     void finishChunk(ChunkBuffers& b, int count) noexcept;

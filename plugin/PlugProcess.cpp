@@ -5,6 +5,7 @@
 
 #include "DenormalGuard.h"
 #include "MeterBallistics.h"
+#include "OutputPass.h"
 
 #include <algorithm>
 #include <cmath>
@@ -82,9 +83,7 @@ void Plug::processBlock(Sample** inputs, Sample** outputs, int numFrames) noexce
             beginChunk();
             loadChannel(outL ? inL : nullptr, workL.get(), count);
             if (outR) loadChannel(inR, workR.get(), count);
-            processChunk(count, outR != nullptr);
-            if (outL) storeChannel(workL.get(), outL, count);
-            if (outR) storeChannel(workR.get(), outR, count);
+            processChunk(outL, outR, count);
         }
         if (inL) inL += count;
         if (inR) inR += count;
@@ -109,8 +108,9 @@ void Plug::beginChunk() noexcept {
     delayLines.take();
 }
 
-void Plug::processChunk(int count, bool hasRight) noexcept {
+template <class Sample> void Plug::processChunk(Sample* outL, Sample* outR, int count) noexcept {
     const AudioSettings& s = audio.settings;
+    const bool hasRight = outR != nullptr;
     // Mono has no second channel to code, delay or solo against: it runs as Stereo on L alone.
     const int mode = hasRight ? s.stereoMode : kStereo;
     ChunkBuffers b{workL.get(), hasRight ? workR.get() : nullptr, {nullptr, nullptr}, 1, nullptr};
@@ -134,12 +134,39 @@ void Plug::processChunk(int count, bool hasRight) noexcept {
         runBypassed(b, lines, count);
     else
         runEngine(b, lines, count);
+    // Stereo with meters and analyser after the equaliser, the usual case: the rest in one pass.
+    if (!s.bypass && b.processedCount == 2 && outL && !s.metersPre && !s.analyserPre) {
+        finishMerged(b, outL, outR, count);
+        return;
+    }
+    if (!s.bypass)
+        for (int c = 0; c < b.processedCount; ++c) scale(b.processed[c], count, s.outputGain);
     finishChunk(b, count);
+    if (outL) storeChannel(workL.get(), outL, count);
+    if (outR) storeChannel(workR.get(), outR, count);
+}
+
+// Gain, meters, analyser, clip scan and output of a stereo chunk in one pass (OutputPass): the
+// same as the steps of finishChunk one by one and the output's conversion.
+template <class Sample>
+void Plug::finishMerged(ChunkBuffers& b, Sample* outL, Sample* outR, int count) noexcept {
+    const AudioSettings& s = audio.settings;
+    const OutputPassSettings pass{s.outputGain, s.meterAttack, s.meterRelease, s.clipThreshold};
+    OutputPassState state{audio.meterEnvL, audio.meterEnvR, audio.analyserWritePos};
+    const bool clipped =
+        finishStereoChunk(b.left, b.right, outL, outR, count, pass, state, analyser);
+    audio.meterEnvL = state.envL;
+    audio.meterEnvR = state.envR;
+    audio.analyserWritePos = state.writePos;
+    meterLevelL.store(static_cast<float>(audio.meterEnvL), std::memory_order_relaxed);
+    meterLevelR.store(static_cast<float>(audio.meterEnvR), std::memory_order_relaxed);
+    // The flag stays raised until the editor clears it.
+    if (clipped) clipFlag.store(true, std::memory_order_relaxed);
 }
 
 // Processing: the engine on the processed channels; the other channel delayed by the engine's
-// latency to stay in step; the output gain on the processed channels. The bypass lines take the
-// input all the while, so that a switch to bypass continues seamlessly.
+// latency to stay in step (the caller applies the output gain to the processed channels). The
+// bypass lines take the input all the while, so that a switch to bypass continues seamlessly.
 void Plug::runEngine(ChunkBuffers& b, DelayLines* lines, int count) noexcept {
     const AudioSettings& s = audio.settings;
     if (lines) lines->writeBypass(b.left, b.right, count);
@@ -150,7 +177,6 @@ void Plug::runEngine(ChunkBuffers& b, DelayLines* lines, int count) noexcept {
         else
             lines->writeAlign(b.unprocessed, count);
     }
-    for (int c = 0; c < b.processedCount; ++c) scale(b.processed[c], count, s.outputGain);
 }
 
 // Bypassed: the input delayed by the latency (unchanged without one). The engine and the align

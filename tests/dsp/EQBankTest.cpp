@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <thread>
 #include <type_traits>
 #include <vector>
@@ -279,4 +280,77 @@ void checkKernelsThroughTheBank() {
 TEST(EQBank, EveryKernelGivesThePlainLoopsBitsThroughRampsBypassAndReturn) {
     checkKernelsThroughTheBank<float>();
     checkKernelsThroughTheBank<double>();
+}
+
+namespace {
+
+// Blocks through a bank, which keeps its settled lanes between blocks, and the same blocks
+// through each cell of a twin bank on its own (every block copied in and out), with what must
+// make the bank copy again between them: mono blocks, a reset of one cell, a non-finite input,
+// tiny double state, a bypass and its return, a redesign.
+template <class Sample> void checkKeptLanesAgainstCellsAlone(int blockSize) {
+    EQBank bank, twin;
+    for (EQBank* b : {&bank, &twin}) {
+        b->setSampleRate(48000.0f);
+        designRow(*b, 0, -1, kTypeHPF, 40.0f, 0.0f, 0.8f);
+        designRow(*b, 2, -1, kBell, 800.0f, 5.0f, 2.0f);
+        designRow(*b, 5, -1, kBell, 4000.0f, -4.0f, 1.5f);
+        designRow(*b, 7, -1, kTypeLPF, 16000.0f, 0.0f, 0.7f);
+    }
+    const int total = 16000;
+    auto left = testsignals::noise<Sample>(total, 41),
+         right = testsignals::noise<Sample>(total, 42);
+    // Tiny samples: the double path flushes the state they leave (the float one takes zeros).
+    for (int i = 9000; i < 9400; ++i)
+        left[static_cast<size_t>(i)] = right[static_cast<size_t>(i)] = static_cast<Sample>(1e-300);
+    auto twinL = left, twinR = right;
+    auto event = [&](int at) {
+        for (EQBank* b : {&bank, &twin}) {
+            if (at == 4000) b->getFilter(2, 1)->reset();
+            if (at == 6000) designRow(*b, 5, -1, kBell, 3000.0f, 6.0f, 1.0f);
+            if (at == 8000) b->setBypass(1, 2, -1);
+            if (at == 10000) b->setBypass(0, 2, -1);
+            if (at == 8000 || at == 10000)
+                for (int c = 0; c < 2; ++c) b->getFilter(2, c)->update(true);
+        }
+        if (at == 5000) left[5000] = twinL[5000] = std::numeric_limits<Sample>::quiet_NaN();
+    };
+    for (int pos = 0, block = 0; pos < total; ++block) {
+        const int n = std::min(blockSize, total - pos);
+        for (int at = pos; at < pos + n; ++at)
+            if (at % 1000 == 0) event(at);
+        // Every fifth block mono: the right channel's lanes are left to the left one's.
+        const bool mono = block % 5 == 3;
+        Sample* bufs[2] = {left.data() + pos, mono ? nullptr : right.data() + pos};
+        Sample* twinBufs[2] = {twinL.data() + pos, mono ? nullptr : twinR.data() + pos};
+        if constexpr (std::is_same_v<Sample, float>)
+            bank.processFloat(bufs, n, 2);
+        else
+            bank.processDouble(bufs, n, 2);
+        for (int c = 0; c < 2; ++c) {
+            if (!twinBufs[c]) continue;
+            for (int row = 0; row < EQBank::kRows; ++row) {
+                EQ* cell = twin.getFilter(row, c);
+                if constexpr (std::is_same_v<Sample, float>)
+                    cell->processFloat(twinBufs[c], n);
+                else
+                    cell->processDouble(twinBufs[c], n);
+            }
+        }
+        pos += n;
+    }
+    EXPECT_EQ(0, std::memcmp(left.data(), twinL.data(), left.size() * sizeof(Sample))) << blockSize;
+    EXPECT_EQ(0, std::memcmp(right.data(), twinR.data(), right.size() * sizeof(Sample)))
+        << blockSize;
+}
+
+} // namespace
+
+// The bank copies a settled section into its lane only when the lane no longer holds it: the
+// bits must be those of every cell run on its own, which copies every block.
+TEST(EQBank, KeptLanesGiveTheBitsOfEveryCellRunAlone) {
+    for (int blockSize : {1, 32, 64, 256, 1000}) {
+        checkKeptLanesAgainstCellsAlone<float>(blockSize);
+        checkKeptLanesAgainstCellsAlone<double>(blockSize);
+    }
 }
