@@ -1,5 +1,7 @@
 #include "UserPaths.h"
 
+#include "PathText.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -10,13 +12,6 @@
 
 namespace os {
 namespace {
-
-bool copyText(const char* text, std::size_t length, char* out, std::size_t size) noexcept {
-    if (length >= size) return false;
-    std::memcpy(out, text, length);
-    out[length] = 0;
-    return true;
-}
 
 // Appends one separator (unless out already ends with one) and length bytes of part to the
 // NUL-terminated path in out. Leaves out unchanged when the result would not fit.
@@ -60,10 +55,6 @@ Status xdgBase(const char* variable, const char* fallback, char* out, std::size_
     if (appendPart(out, size, fallback, std::strlen(fallback))) return Status::ok;
     out[0] = 0;
     return Status::pathTooLong;
-}
-
-bool isTrailingBlank(char c) noexcept {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
 Status makeOneDirectory(const char* path, unsigned mode) noexcept {
@@ -145,15 +136,10 @@ Status bankDirectory(const char* pathValue, const char* vendor, const char* prod
                      std::size_t size) noexcept {
     if (!out || size == 0) return Status::invalidArgument;
     out[0] = 0;
-    if (pathValue) {
-        // The value file may have been edited by hand, and editors end the last line.
-        std::size_t length = std::strlen(pathValue);
-        while (length > 0 && isTrailingBlank(pathValue[length - 1])) --length;
-        if (length > 0)
-            return copyText(pathValue, length, out, size) ? Status::ok : Status::pathTooLong;
-    }
+    Status status = Status::ok;
+    if (bankFolderFromValue(pathValue, out, size, status)) return status;
     if (!isSafeName(vendor) || !isSafeName(product)) return Status::invalidName;
-    const Status status = dataHome(out, size);
+    status = dataHome(out, size);
     if (status != Status::ok) return status;
     if (appendPart(out, size, vendor, std::strlen(vendor)) &&
         appendPart(out, size, product, std::strlen(product)))

@@ -1,5 +1,7 @@
 #include "UserPaths.h"
 
+#include "PathText.h"
+
 #include "Win32Status.h"
 
 #include <windows.h>
@@ -15,17 +17,6 @@ constexpr const char* kDefaultBankFolderFormat = "C:\\Program Files\\%s\\%s";
 
 bool isSeparator(char c) noexcept {
     return c == '\\' || c == '/';
-}
-
-bool isTrailingBlank(char c) noexcept {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-
-bool copyText(const char* text, std::size_t length, char* out, std::size_t size) noexcept {
-    if (length >= size) return false;
-    std::memcpy(out, text, length);
-    out[length] = 0;
-    return true;
 }
 
 Status makeOneDirectory(const char* path) noexcept {
@@ -90,13 +81,8 @@ Status bankDirectory(const char* pathValue, const char* vendor, const char* prod
                      std::size_t size) noexcept {
     if (!out || size == 0) return Status::invalidArgument;
     out[0] = 0;
-    if (pathValue) {
-        // A value typed into the registry editor by hand may end in blanks or a line break.
-        std::size_t length = std::strlen(pathValue);
-        while (length > 0 && isTrailingBlank(pathValue[length - 1])) --length;
-        if (length > 0)
-            return copyText(pathValue, length, out, size) ? Status::ok : Status::pathTooLong;
-    }
+    Status status = Status::ok;
+    if (bankFolderFromValue(pathValue, out, size, status)) return status;
     if (!isSafeName(vendor) || !isSafeName(product)) return Status::invalidName;
     const int written = std::snprintf(out, size, kDefaultBankFolderFormat, vendor, product);
     if (written >= 0 && static_cast<std::size_t>(written) < size) return Status::ok;

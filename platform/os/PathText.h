@@ -1,0 +1,18 @@
+#pragma once
+#include "OsStatus.h"
+
+#include <cstddef>
+
+// Path text handling that the Linux and the Windows user paths share.
+namespace os {
+
+// Copies length bytes of text and a NUL into out; false (out unchanged) when they do not fit.
+bool copyText(const char* text, std::size_t length, char* out, std::size_t size) noexcept;
+
+// The bank folder the "Path" value names, without the blanks or line break that hand editing
+// leaves at its end: true with the folder in out (status ok, or pathTooLong) when the value
+// names one, false when it is missing or blank and the default applies.
+bool bankFolderFromValue(const char* pathValue, char* out, std::size_t size,
+                         Status& status) noexcept;
+
+} // namespace os
