@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -50,16 +51,16 @@ void reportPerFrame(benchmark::State& state, int numFrames, double elapsedNs) {
 // One plain direct-form-I biquad per channel, scalar, double state: the reference.
 struct ReferenceBiquad {
     double st[2][4] = {};
-    void run(float* left, float* right, int n) {
+    template <class Sample> void run(Sample* left, Sample* right, int n) {
         const double b0 = 1.02, b1 = -1.9, b2 = 0.9, a1 = -1.91, a2 = 0.92;
         for (int c = 0; c < 2; ++c) {
-            float* buf = c == 0 ? left : right;
+            Sample* buf = c == 0 ? left : right;
             double x1 = st[c][0], x2 = st[c][1], y1 = st[c][2], y2 = st[c][3];
             for (int i = 0; i < n; ++i) {
                 const double x = buf[i];
                 const double y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
                 x2 = x1, x1 = x, y2 = y1, y1 = y;
-                buf[i] = static_cast<float>(y);
+                buf[i] = static_cast<Sample>(y);
             }
             st[c][0] = x1, st[c][1] = x2, st[c][2] = y1, st[c][3] = y2;
         }
@@ -91,8 +92,9 @@ void BM_ScalarBiquadReference(benchmark::State& state) {
 
 // The bank with the section runner's kernel k (range 0: sectionrunner::Kernel; -1 the widest
 // the processor has), against the reference run block for block in turn with it, so that both
-// see the same state of a shared machine and their ratio holds while its speed drifts.
-template <void (*Setting)(EQBank&)> void BM_Bank(benchmark::State& state) {
+// see the same state of a shared machine and their ratio holds while its speed drifts. Sample:
+// float (the bank's float path) or double (the path of "Digital" in the plug-in).
+template <void (*Setting)(EQBank&), class Sample = float> void BM_Bank(benchmark::State& state) {
     const int kernel = static_cast<int>(state.range(0));
     const int n = static_cast<int>(state.range(1));
     const sectionrunner::Kernel widest = sectionrunner::activeKernel();
@@ -103,10 +105,17 @@ template <void (*Setting)(EQBank&)> void BM_Bank(benchmark::State& state) {
     EQBank bank;
     bank.setSampleRate(kRateHz);
     Setting(bank);
-    const auto inL = noiseBlock(n, 1), inR = noiseBlock(n, 2);
+    const auto noiseL = noiseBlock(n, 1), noiseR = noiseBlock(n, 2);
+    const std::vector<Sample> inL(noiseL.begin(), noiseL.end()), inR(noiseR.begin(), noiseR.end());
     auto left = inL, right = inR, refL = inL, refR = inR;
-    float* bufs[2] = {left.data(), right.data()};
-    for (int i = 0; i < 2048 / n + 2; ++i) bank.processFloat(bufs, n, 2); // past the ramp
+    Sample* bufs[2] = {left.data(), right.data()};
+    auto process = [&bank, &bufs, n] {
+        if constexpr (std::is_same_v<Sample, float>)
+            bank.processFloat(bufs, n, 2);
+        else
+            bank.processDouble(bufs, n, 2);
+    };
+    for (int i = 0; i < 2048 / n + 2; ++i) process(); // past the ramp
     ReferenceBiquad ref;
     double bankNs = 0.0, refNs = 0.0;
     for (auto _ : state) {
@@ -119,7 +128,7 @@ template <void (*Setting)(EQBank&)> void BM_Bank(benchmark::State& state) {
         std::copy(inL.begin(), inL.end(), left.begin());
         std::copy(inR.begin(), inR.end(), right.begin());
         start = std::chrono::steady_clock::now();
-        bank.processFloat(bufs, n, 2);
+        process();
         bankNs += elapsedNs(start);
         benchmark::DoNotOptimize(left.data());
     }
@@ -137,4 +146,7 @@ void kernelsAndBlocks(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(BM_ScalarBiquadReference)->RangeMultiplier(2)->Range(32, 1024);
 BENCHMARK_TEMPLATE(BM_Bank, typicalSetting)->Name("BM_BankTypical")->Apply(kernelsAndBlocks);
+BENCHMARK_TEMPLATE(BM_Bank, typicalSetting, double)
+    ->Name("BM_BankTypicalDouble")
+    ->Apply(kernelsAndBlocks);
 BENCHMARK_TEMPLATE(BM_Bank, worstSetting)->Name("BM_BankWorstOrder8")->Apply(kernelsAndBlocks);

@@ -7,9 +7,12 @@
 //
 // V provides a vector type T of kWidth doubles and a lane mask type M, with: zero, splat,
 // loadu, storeu, add, sub, mul, max (a > b ? a : b), notLess, atLeast (|a| >= b), both, invert,
-// select (m ? a : b), allSet (every lane of m or of ignore), roundToFloat (to float and back),
-// shiftIn (the top two lanes of prev below the lower lanes of cur), firstIn (two new values
-// below the lower lanes of cur) and maskOf (lane l set where bit l of bits is).
+// select (m ? a : b), either (a or b), allSet (every lane of m), roundToFloat (to float and
+// back), shiftIn (the top two lanes of prev below the lower lanes of cur), firstIn (two new
+// values below the lower lanes of cur) and maskOf (lane l set where bit l of bits is).
+// V::kFused says whether the section's sum is fused (fusedSection); then V also provides
+// mulAdd (a * b + c) and negMulAdd (c - a * b), each rounded once. V::kCoefsInMemory keeps the
+// coefficients out of the registers (coef).
 
 #include "SectionRunner.h"
 
@@ -29,6 +32,25 @@ constexpr double kOffsetsVanishAbove = 1e-7;
 constexpr int kRing = 32;  // rounds of output kept (a power of two)
 constexpr int kDelay = 16; // rounds between a sample leaving its last section and the buffer
 
+// The fused order of a section's sum, for processors with fused multiply-add: the terms of the
+// older state first, then the previous output and the new input, each fused into the sum, so
+// that the paths from one section to the next and from one sample to the next go through one
+// or two operations. The float path rounds every section's output to float, which lengthens the
+// path to the next section: there the input comes last; the double path takes the previous
+// output last, which shortens the recursion of each section to one operation. The bits are
+// those of this scalar form (std::fma rounds once, as the vector forms do).
+template <class Sample> constexpr bool kInputLast = sizeof(Sample) == sizeof(float);
+
+template <class Sample, class F>
+SOLVANTA_INLINE double fusedSection(const double* c, double x, double x1, double x2, double y1,
+                                    double y2, F fma) {
+    double q = c[1] * x1;
+    q = fma(c[2], x2, q);
+    q = fma(-c[4], y2, q);
+    if constexpr (kInputLast<Sample>) return fma(c[0], x, fma(-c[3], y1, q));
+    return fma(-c[3], y1, fma(c[0], x, q));
+}
+
 // What stays in registers while a group runs: G vectors of lanes. The history is a two-entry
 // ring indexed by the parity of the round: round t reads x1 from slot (t + 1) & 1 and x2 from
 // slot t & 1, then writes x into slot t & 1 (with an odd skew D, the lanes of odd sections start
@@ -44,10 +66,11 @@ template <class V, int G, int D> struct Regs {
 // What a group reads but does not change while it runs.
 template <class V, int G, int D, class Sample> struct Context {
     static constexpr int kLanes = G * V::kWidth;
-    typename V::M inUse[G];    // lanes holding a section
-    typename V::M unused[G];   // the others, which the float test ignores
-    typename V::M oddStart[G]; // lanes whose sample 0 falls on an odd round
-    typename V::T rampEnd[G];  // rampAtStart + D * s, -1 when settled
+    typename V::M inUse[G];                     // lanes holding a section
+    typename V::M unused[G];                    // the others, which the float test ignores
+    typename V::M oddStart[G];                  // lanes whose sample 0 falls on an odd round
+    typename V::T rampEnd[G];                   // rampAtStart + D * s, -1 when settled
+    alignas(64) mutable double coef[5][kLanes]; // the coefficients in use, with kCoefsInMemory
     alignas(64) double target[5][kLanes];
     alignas(64) double delta[5][kLanes];
     bool holdsLast[G];    // whether a vector holds a channel's last section
@@ -58,18 +81,47 @@ template <class V, int G, int D, class Sample> struct Context {
     int used[2];     // sections of each channel in the group
     int lastLane[2]; // the lane of each channel's last section
     Sample* buf[2];
+    mutable int flushed;                              // rounds written out so far
     alignas(64) mutable double handed[kRing][kLanes]; // what the lanes handed on, by round
 };
 
-// What each channel's last section handed on in round t, to the buffer. The sample lies at or
-// before the one round t read, so writing it in place overwrites only input already taken.
+// The coefficients in use: in registers, or with V::kCoefsInMemory in the context, where the
+// arithmetic takes them as memory operands (an instruction set with 16 vector registers has
+// none to spare for them once the state of two vectors and their outputs are in registers).
 template <class V, int G, int D, class Sample>
-SOLVANTA_INLINE void writeOut(const Context<V, G, D, Sample>& ctx, int t, int numFrames) {
+SOLVANTA_INLINE typename V::T coef(const Regs<V, G, D>& r, const Context<V, G, D, Sample>& ctx,
+                                   int v, int i) {
+    if constexpr (V::kCoefsInMemory)
+        return V::loadu(&ctx.coef[i][v * V::kWidth]);
+    else
+        return r.c[v][i];
+}
+template <class V, int G, int D, class Sample>
+SOLVANTA_INLINE void setCoef(Regs<V, G, D>& r, const Context<V, G, D, Sample>& ctx, int v, int i,
+                             typename V::T c) {
+    if constexpr (V::kCoefsInMemory)
+        V::storeu(&ctx.coef[i][v * V::kWidth], c);
+    else
+        r.c[v][i] = c;
+}
+
+// What each channel's last section handed on in rounds ctx.flushed .. upTo - 1, to the buffer
+// (rounds older than kRing are gone: upTo - ctx.flushed <= kRing). A sample lies at or before
+// the one its round read, so writing it in place overwrites only input already taken. Written
+// in runs rather than round by round: the per-round checks cost the kernel more than its
+// arithmetic, and reading a round kDelay rounds after its vector store avoids a stall.
+template <class V, int G, int D, class Sample>
+SOLVANTA_INLINE void flush(const Context<V, G, D, Sample>& ctx, int upTo, int numFrames) {
     for (int ch = 0; ch < 2; ++ch) {
-        const int j = t - ctx.lag[ch];
-        if (ctx.used[ch] > 0 && j >= 0 && j < numFrames)
-            ctx.buf[ch][j] = static_cast<Sample>(ctx.handed[t & (kRing - 1)][ctx.lastLane[ch]]);
+        if (ctx.used[ch] <= 0) continue;
+        const int lag = ctx.lag[ch], lane = ctx.lastLane[ch];
+        const int from = ctx.flushed > lag ? ctx.flushed : lag;
+        const int to = upTo < numFrames + lag ? upTo : numFrames + lag;
+        Sample* out = ctx.buf[ch] - lag;
+        for (int t = from; t < to; ++t)
+            out[t] = static_cast<Sample>(ctx.handed[t & (kRing - 1)][lane]);
     }
+    ctx.flushed = upTo > ctx.flushed ? upTo : ctx.flushed;
 }
 
 // Bits of the group's lanes whose section works in round t: section s works on sample
@@ -103,51 +155,83 @@ SOLVANTA_INLINE void round(Regs<V, G, D>& r, const Context<V, G, D, Sample>& ctx
     for (int v = 1; v < G; ++v) xin[v] = V::shiftIn(r.out[v - 1][slot], r.out[v][slot]);
     const T tv = V::splat(static_cast<double>(t));
     const unsigned working = kMasked ? workingBits<D, G * P>(t, numFrames) : 0u;
+    T y[G], xs[G];
+    typename V::M act[G];
 #pragma GCC unroll 8
     for (int v = 0; v < G; ++v) {
         if constexpr (kRamp) {
             const T left = V::max(V::sub(ctx.rampEnd[v], tv), V::zero());
 #pragma GCC unroll 5
             for (int i = 0; i < 5; ++i)
-                r.c[v][i] = V::sub(V::loadu(&ctx.target[i][v * P]),
-                                   V::mul(left, V::loadu(&ctx.delta[i][v * P])));
+                setCoef(r, ctx, v, i,
+                        V::sub(V::loadu(&ctx.target[i][v * P]),
+                               V::mul(left, V::loadu(&ctx.delta[i][v * P]))));
         }
-        const T xs = xin[v];
-        T y = V::sub(V::sub(V::add(V::add(V::mul(r.c[v][0], xs), V::mul(r.c[v][1], r.x[v][newer])),
-                                   V::mul(r.c[v][2], r.x[v][older])),
-                            V::mul(r.c[v][3], r.y[v][newer])),
-                     V::mul(r.c[v][4], r.y[v][older]));
+        xs[v] = xin[v];
+        if constexpr (V::kFused) {
+            T q = V::mul(coef(r, ctx, v, 1), r.x[v][newer]);
+            q = V::mulAdd(coef(r, ctx, v, 2), r.x[v][older], q);
+            q = V::negMulAdd(coef(r, ctx, v, 4), r.y[v][older], q);
+            if constexpr (kInputLast<Sample>) {
+                q = V::negMulAdd(coef(r, ctx, v, 3), r.y[v][newer], q);
+                y[v] = V::mulAdd(coef(r, ctx, v, 0), xs[v], q);
+            } else {
+                q = V::mulAdd(coef(r, ctx, v, 0), xs[v], q);
+                y[v] = V::negMulAdd(coef(r, ctx, v, 3), r.y[v][newer], q);
+            }
+        } else {
+            y[v] = V::sub(V::sub(V::add(V::add(V::mul(coef(r, ctx, v, 0), xs[v]),
+                                               V::mul(coef(r, ctx, v, 1), r.x[v][newer])),
+                                        V::mul(coef(r, ctx, v, 2), r.x[v][older])),
+                                 V::mul(coef(r, ctx, v, 3), r.y[v][newer])),
+                          V::mul(coef(r, ctx, v, 4), r.y[v][older]));
+        }
         // Lanes before their first sample or past their last keep their state; the float test
         // looks only at the lanes that work.
-        auto act = ctx.inUse[v];
-        if constexpr (kMasked) act = V::both(act, V::maskOf(working >> (v * P)));
-        T handed = y;
-        if constexpr (sizeof(Sample) == sizeof(float)) {
-            const auto ignore = kMasked ? V::invert(act) : ctx.unused[v];
-            if (V::allSet(V::atLeast(y, V::splat(kOffsetsVanishAbove)), ignore)) {
-                handed = V::roundToFloat(y);
-            } else {
-                y = V::sub(V::add(y, V::splat(kStateOffset)), V::splat(kStateOffset));
-                T o = V::roundToFloat(y);
+        act[v] = ctx.inUse[v];
+        if constexpr (kMasked) act[v] = V::both(act[v], V::maskOf(working >> (v * P)));
+    }
+    T handed[G];
+#pragma GCC unroll 8
+    for (int v = 0; v < G; ++v) handed[v] = y[v];
+    if constexpr (sizeof(Sample) == sizeof(float)) {
+        // One test for the whole round: where any working lane is small, every lane takes the
+        // offsets, which change nothing in the others.
+        auto large = V::either(V::atLeast(y[0], V::splat(kOffsetsVanishAbove)),
+                               kMasked ? V::invert(act[0]) : ctx.unused[0]);
+#pragma GCC unroll 8
+        for (int v = 1; v < G; ++v)
+            large = V::both(large, V::either(V::atLeast(y[v], V::splat(kOffsetsVanishAbove)),
+                                             kMasked ? V::invert(act[v]) : ctx.unused[v]));
+        if (V::allSet(large)) {
+#pragma GCC unroll 8
+            for (int v = 0; v < G; ++v) handed[v] = V::roundToFloat(y[v]);
+        } else {
+#pragma GCC unroll 8
+            for (int v = 0; v < G; ++v) {
+                y[v] = V::sub(V::add(y[v], V::splat(kStateOffset)), V::splat(kStateOffset));
+                T o = V::roundToFloat(y[v]);
                 o = V::roundToFloat(V::add(o, V::splat(kOutputOffset)));
-                handed = V::roundToFloat(V::sub(o, V::splat(kOutputOffset)));
+                handed[v] = V::roundToFloat(V::sub(o, V::splat(kOutputOffset)));
             }
         }
-        if constexpr (kMasked) {
-            r.x[v][older] = V::select(act, xs, r.x[v][older]);
-            r.y[v][older] = V::select(act, y, r.y[v][older]);
-        } else {
-            r.x[v][older] = xs;
-            r.y[v][older] = y;
-        }
-        r.out[v][slot] = handed;
     }
-    // Kept for kDelay rounds before they go out: a scalar read right after a vector store
-    // stalls the pipeline.
+#pragma GCC unroll 8
+    for (int v = 0; v < G; ++v) {
+        if constexpr (kMasked) {
+            r.x[v][older] = V::select(act[v], xs[v], r.x[v][older]);
+            r.y[v][older] = V::select(act[v], y[v], r.y[v][older]);
+        } else {
+            r.x[v][older] = xs[v];
+            r.y[v][older] = y[v];
+        }
+        r.out[v][slot] = handed[v];
+    }
 #pragma GCC unroll 8
     for (int v = 0; v < G; ++v)
         if (ctx.holdsLast[v]) V::storeu(&ctx.handed[t & (kRing - 1)][v * P], r.out[v][slot]);
-    writeOut(ctx, t - kDelay, numFrames);
+    // Every kDelay rounds the rounds of kDelay to 2 kDelay - 1 rounds ago go out.
+    if ((t & (kDelay - 1)) == kDelay - 1) flush(ctx, t + 1 - kDelay, numFrames);
 }
 
 // Rounds t + Ph .. t + kPeriod - 1.
@@ -180,6 +264,120 @@ SOLVANTA_INLINE void rounds(Regs<V, G, D>& r, const Context<V, G, D, Sample>& ct
     for (; t < to; ++t) oneRound<V, G, D, Sample, 0, kMasked, kRamp>(r, ctx, t, numFrames);
 }
 
+// One settled round of a group of two vectors with skew 2 (settledPairs), Ph = t & 1: the
+// same arithmetic as round, with its state in the caller's variables.
+template <class V, class Sample, int Ph, class Out>
+SOLVANTA_INLINE void settledRound(typename V::T (&x)[2][2], typename V::T (&y)[2][2],
+                                  typename V::T (&out)[2][2], const Context<V, 2, 2, Sample>& ctx,
+                                  const Sample* in0, const Sample* in1, Out&& write) {
+    using T = typename V::T;
+    constexpr int P = V::kWidth, older = Ph, newer = Ph ^ 1;
+    const T xs[2] = {V::firstIn(out[0][Ph], static_cast<double>(*in0), static_cast<double>(*in1)),
+                     V::shiftIn(out[0][Ph], out[1][Ph])};
+    T yv[2], handed[2];
+    for (int v = 0; v < 2; ++v) {
+        const double* c = &ctx.coef[0][v * P];
+        constexpr int stride = Context<V, 2, 2, Sample>::kLanes;
+        T q = V::mul(V::loadu(c + stride), x[v][newer]);
+        q = V::mulAdd(V::loadu(c + 2 * stride), x[v][older], q);
+        q = V::negMulAdd(V::loadu(c + 4 * stride), y[v][older], q);
+        if constexpr (kInputLast<Sample>) {
+            q = V::negMulAdd(V::loadu(c + 3 * stride), y[v][newer], q);
+            yv[v] = V::mulAdd(V::loadu(c), xs[v], q);
+        } else {
+            q = V::mulAdd(V::loadu(c), xs[v], q);
+            yv[v] = V::negMulAdd(V::loadu(c + 3 * stride), y[v][newer], q);
+        }
+        handed[v] = yv[v];
+    }
+    if constexpr (sizeof(Sample) == sizeof(float)) {
+        const T small = V::splat(kOffsetsVanishAbove);
+        if (V::allSet(V::both(V::either(V::atLeast(yv[0], small), ctx.unused[0]),
+                              V::either(V::atLeast(yv[1], small), ctx.unused[1])))) {
+            handed[0] = V::roundToFloat(yv[0]);
+            handed[1] = V::roundToFloat(yv[1]);
+        } else {
+            for (int v = 0; v < 2; ++v) {
+                yv[v] = V::sub(V::add(yv[v], V::splat(kStateOffset)), V::splat(kStateOffset));
+                T o = V::roundToFloat(yv[v]);
+                o = V::roundToFloat(V::add(o, V::splat(kOutputOffset)));
+                handed[v] = V::roundToFloat(V::sub(o, V::splat(kOutputOffset)));
+            }
+        }
+    }
+    for (int v = 0; v < 2; ++v) {
+        x[v][older] = xs[v];
+        y[v][older] = yv[v];
+        out[v][Ph] = handed[v];
+    }
+    write(handed);
+}
+
+// The settled middle of a group of two vectors with skew 2, where the kernel spends its time,
+// as a loop of its own over round pairs: state in local variables, the inputs through
+// pointers, and each channel's output taken straight from its lane (no ring, no checks: in
+// the middle every round's sample lies inside the block). Rounds from (even) .. to - 1.
+template <class V, class Sample>
+__attribute__((noinline)) void settledPairs(Regs<V, 2, 2>& r, const Context<V, 2, 2, Sample>& ctx,
+                                            int from, int to) {
+    using T = typename V::T;
+    constexpr int P = V::kWidth;
+    T x[2][2], y[2][2], out[2][2];
+    for (int v = 0; v < 2; ++v)
+        for (int i = 0; i < 2; ++i)
+            x[v][i] = r.x[v][i], y[v][i] = r.y[v][i], out[v][i] = r.out[v][i];
+    const Sample* in0 = ctx.src[0] + from * ctx.step[0];
+    const Sample* in1 = ctx.src[1] + from * ctx.step[1];
+    const int step0 = ctx.step[0], step1 = ctx.step[1];
+    // A channel without sections writes into a sink.
+    Sample sink[2];
+    Sample* dst[2];
+    typename V::Pick pick[2];
+    int vec[2];
+    for (int ch = 0; ch < 2; ++ch) {
+        const bool used = ctx.used[ch] > 0;
+        dst[ch] = used ? ctx.buf[ch] + (from - ctx.lag[ch]) : &sink[ch];
+        vec[ch] = used ? ctx.lastLane[ch] / P : 0;
+        pick[ch] = V::pick(used ? ctx.lastLane[ch] % P : 0);
+    }
+    const int inc0 = ctx.used[0] > 0 ? 1 : 0, inc1 = ctx.used[1] > 0 ? 1 : 0;
+    auto write = [&](const T(&handed)[2]) {
+        *dst[0] = static_cast<Sample>(V::take(vec[0] ? handed[1] : handed[0], pick[0]));
+        *dst[1] = static_cast<Sample>(V::take(vec[1] ? handed[1] : handed[0], pick[1]));
+        dst[0] += inc0, dst[1] += inc1;
+    };
+    for (int t = from; t + 1 < to; t += 2) {
+        settledRound<V, Sample, 0>(x, y, out, ctx, in0, in1, write);
+        in0 += step0, in1 += step1;
+        settledRound<V, Sample, 1>(x, y, out, ctx, in0, in1, write);
+        in0 += step0, in1 += step1;
+    }
+    for (int v = 0; v < 2; ++v)
+        for (int i = 0; i < 2; ++i)
+            r.x[v][i] = x[v][i], r.y[v][i] = y[v][i], r.out[v][i] = out[v][i];
+}
+
+// The settled middle of a block; kernels with V::kSettledLoop take settledPairs for its round
+// pairs. What goes straight to the buffers there never enters the ring: the rounds before it
+// go out first, and the flushes after it start where it ended.
+template <class V, int G, int D, class Sample>
+SOLVANTA_INLINE void settledMiddle(Regs<V, G, D>& r, const Context<V, G, D, Sample>& ctx, int from,
+                                   int to, int numFrames) {
+    if constexpr (V::kSettledLoop && G == 2 && D == 2) {
+        int t = from;
+        if (t & 1) rounds<V, G, D, Sample, false, false>(r, ctx, t, t + 1, numFrames), ++t;
+        const int end = t + ((to - t) & ~1);
+        if (end > t) {
+            flush(ctx, t, numFrames);
+            settledPairs(r, ctx, t, end);
+            ctx.flushed = end;
+        }
+        if (end < to) rounds<V, G, D, Sample, false, false>(r, ctx, end, to, numFrames);
+    } else {
+        rounds<V, G, D, Sample, false, false>(r, ctx, from, to, numFrames);
+    }
+}
+
 // Rounds from .. to - 1 with the ramp while t <= rampLast (kAnyRamp: whether there is one).
 template <class V, int G, int D, class Sample, bool kMasked, bool kAnyRamp>
 SOLVANTA_INLINE void span(Regs<V, G, D>& r, const Context<V, G, D, Sample>& ctx, int from, int to,
@@ -189,7 +387,11 @@ SOLVANTA_INLINE void span(Regs<V, G, D>& r, const Context<V, G, D, Sample>& ctx,
         split = rampLast + 1 < from ? from : (rampLast + 1 > to ? to : rampLast + 1);
         if (split > from) rounds<V, G, D, Sample, kMasked, true>(r, ctx, from, split, numFrames);
     }
-    if (to > split) rounds<V, G, D, Sample, kMasked, false>(r, ctx, split, to, numFrames);
+    if (to <= split) return;
+    if constexpr (kMasked)
+        rounds<V, G, D, Sample, true, false>(r, ctx, split, to, numFrames);
+    else
+        settledMiddle(r, ctx, split, to, numFrames);
 }
 
 // Fill (the later lanes wait for their first sample), the steady middle, drain.
@@ -221,6 +423,7 @@ SOLVANTA_INLINE int load(Regs<V, G, D>& r, Context<V, G, D, Sample>& ctx, const 
         ctx.src[ch] = ctx.buf[ch] ? ctx.buf[ch] : ctx.zero;
         ctx.step[ch] = ctx.buf[ch] ? 1 : 0;
     }
+    ctx.flushed = 0;
     for (int v = 0; v < G; ++v)
         ctx.holdsLast[v] = (ctx.used[0] > 0 && ctx.lastLane[0] / P == v) ||
                            (ctx.used[1] > 0 && ctx.lastLane[1] / P == v);
@@ -253,6 +456,7 @@ SOLVANTA_INLINE int load(Regs<V, G, D>& r, Context<V, G, D, Sample>& ctx, const 
         for (int i = 0; i < 5; ++i) {
             const T unity = V::splat(i == 0 ? 1.0 : 0.0);
             r.c[v][i] = V::select(inUse, V::loadu(d + (kCurrent + i) * lanes.stride), unity);
+            if constexpr (V::kCoefsInMemory) V::storeu(&ctx.coef[i][v * P], r.c[v][i]);
         }
         // Sample 0 on an even round: x1 in slot 1, x2 in slot 0; on an odd one the reverse.
         const T x1 = field(kX1), x2 = field(kX2), y1 = field(kY1), y2 = field(kY2);
@@ -301,6 +505,7 @@ template <class V, int G, int D, class Sample>
 void runGroups(const LaneSpan& lanes, Sample* const* buffers, int numFrames) {
     constexpr int kLanes = G * V::kWidth;
     static_assert(kGroupLanes % kLanes == 0, "a group never reaches past the lane stride");
+    static_assert(kRing >= 2 * kDelay, "a flush finds its rounds still in the ring");
     if (numFrames <= 0) return;
     for (int first = 0; first < lanes.stride; first += kLanes) {
         Regs<V, G, D> r;
@@ -313,7 +518,7 @@ void runGroups(const LaneSpan& lanes, Sample* const* buffers, int numFrames) {
         else
             allRounds<V, G, D, Sample, false>(r, ctx, chains, rampLast, numFrames);
         const int total = numFrames + D * (chains - 1);
-        for (int t = total - kDelay; t < total; ++t) writeOut(ctx, t, numFrames);
+        flush(ctx, total, numFrames);
         store(r, ctx, lanes, first, numFrames);
     }
 }

@@ -4,6 +4,7 @@
 #include "SectionRunnerWide.h"
 
 #include <atomic>
+#include <cmath>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -16,8 +17,9 @@ using kernel::kOffsetsVanishAbove;
 using kernel::kOutputOffset;
 using kernel::kStateOffset;
 
-// The plain loop: section after section over the whole block, one sample at a time.
-template <class Sample>
+// The plain loop: section after section over the whole block, one sample at a time; kFused
+// takes the fused kernels' order and rounding.
+template <bool kFused, class Sample>
 void runPlain(const LaneSpan& lanes, Sample* const* buffers, int numFrames) {
     for (int ch = 0; ch < kChannels; ++ch) {
         Sample* buf = buffers[ch];
@@ -35,7 +37,13 @@ void runPlain(const LaneSpan& lanes, Sample* const* buffers, int numFrames) {
                         c[i] =
                             lanes.at(kTarget + i, lane) - (ramp - j) * lanes.at(kDelta + i, lane);
                 const double x = static_cast<double>(buf[j]);
-                double y = c[0] * x + c[1] * x1 + c[2] * x2 - c[3] * y1 - c[4] * y2;
+                double y;
+                if constexpr (kFused)
+                    y = kernel::fusedSection<Sample>(
+                        c, x, x1, x2, y1, y2,
+                        [](double a, double b, double d) { return std::fma(a, b, d); });
+                else
+                    y = c[0] * x + c[1] * x1 + c[2] * x2 - c[3] * y1 - c[4] * y2;
                 if constexpr (sizeof(Sample) == sizeof(float)) {
                     y = (y + kStateOffset) - kStateOffset;
                     float o = static_cast<float>(y);
@@ -58,6 +66,9 @@ struct Sse2 {
     using T = __m128d;
     using M = __m128d;
     static constexpr int kWidth = 2;
+    static constexpr bool kCoefsInMemory = false;
+    static constexpr bool kSettledLoop = false;
+    static constexpr bool kFused = false;
     static T zero() { return _mm_setzero_pd(); }
     static T splat(double a) { return _mm_set1_pd(a); }
     static T loadu(const double* p) { return _mm_loadu_pd(p); }
@@ -71,7 +82,8 @@ struct Sse2 {
     static T select(M m, T a, T b) { return _mm_or_pd(_mm_and_pd(m, a), _mm_andnot_pd(m, b)); }
     static M invert(M m) { return _mm_xor_pd(m, _mm_castsi128_pd(_mm_set1_epi32(-1))); }
     static M atLeast(T a, T b) { return _mm_cmpge_pd(_mm_andnot_pd(_mm_set1_pd(-0.0), a), b); }
-    static bool allSet(M m, M ignore) { return _mm_movemask_pd(_mm_or_pd(m, ignore)) == 3; }
+    static M either(M a, M b) { return _mm_or_pd(a, b); }
+    static bool allSet(M m) { return _mm_movemask_pd(m) == 3; }
     static T roundToFloat(T a) { return _mm_cvtps_pd(_mm_cvtpd_ps(a)); }
     static T shiftIn(T prev, T) { return prev; }
     static T firstIn(T, double in0, double in1) { return _mm_set_pd(in1, in0); }
@@ -87,17 +99,18 @@ bool detect(Kernel kernel) {
     __builtin_cpu_init();
     switch (kernel) {
     case Kernel::Plain:
+    case Kernel::PlainFused:
         return true;
     case Kernel::Sse2:
         return __builtin_cpu_supports("sse2");
     case Kernel::Avx2:
-        return wide::kHaveAvx2 && __builtin_cpu_supports("avx2");
+        return wide::kHaveAvx2 && __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
     case Kernel::Avx512:
         return wide::kHaveAvx512 && __builtin_cpu_supports("avx512f");
     }
     return false;
 #else
-    return kernel == Kernel::Plain;
+    return kernel == Kernel::Plain || kernel == Kernel::PlainFused;
 #endif
 }
 
@@ -126,13 +139,21 @@ void dispatch(const LaneSpan& lanes, Sample* const* buffers, int numFrames) {
         kernel::runGroups<Sse2, 4, 1>(lanes, buffers, numFrames);
         return;
 #endif
+    case Kernel::PlainFused:
+        runPlain<true>(lanes, buffers, numFrames);
+        return;
     default:
-        runPlain(lanes, buffers, numFrames);
+        runPlain<false>(lanes, buffers, numFrames);
         return;
     }
 }
 
 } // namespace
+
+Kernel plainOf(Kernel kernel) {
+    return kernel == Kernel::Avx2 || kernel == Kernel::PlainFused ? Kernel::PlainFused
+                                                                  : Kernel::Plain;
+}
 
 bool supported(Kernel kernel) {
     return detect(kernel);

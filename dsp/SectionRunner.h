@@ -1,14 +1,18 @@
 #pragma once
 
 // Runs many direct-form-I sections of up to two channels over a block, in place. Per sample and
-// section the arithmetic is exactly that of the plain loop (section after section over the
-// block, each reading the previous one's output), so every kernel gives the same bits; they
-// differ only in how many recursions they overlap:
-// - Plain: the plain loop itself, one section at a time, the reference of the others;
-// - Sse2, Avx2, Avx512: sample-major with skew. Lane 2s + c holds section s of channel c; in
-//   round t section s works on sample t - D * s (D, the skew, 1 or 2 rounds), so the sections
-//   of a group (8 or 16 lanes) run side by side in vectors of 2, 4 or 8 doubles, with state and
-//   coefficients in registers; longer chains run group after group over the block.
+// section each kernel does the arithmetic of one of two plain loops (section after section over
+// the block, each reading the previous one's output), and gives its bits; the kernels differ
+// only in how many recursions they overlap:
+// - Plain: b0 x + b1 x1 + b2 x2 - a1 y1 - a2 y2 in that order, each operation rounded;
+// - PlainFused: the same sum in the fused order (kernel::fusedSection), for processors with
+//   fused multiply-add; within rounding of Plain. The reference of the fused kernels, too slow
+//   to run audio with where the processor lacks the instruction;
+// - Sse2, Avx512 (Plain's arithmetic) and Avx2 (with FMA; PlainFused's): sample-major with
+//   skew. Lane 2s + c holds section s of channel c; in round t section s works on sample
+//   t - D * s (D, the skew, 1 or 2 rounds), so the sections of a group (8 or 16 lanes) run side
+//   by side in vectors of 2, 4 or 8 doubles, with state and coefficients in registers; longer
+//   chains run group after group over the block.
 // The wider kernels are compiled for their instruction sets and chosen once at run time from
 // what the processor has; any x86-64 processor runs Sse2.
 //
@@ -53,7 +57,9 @@ template <int sections> struct LaneSet {
     }
 };
 
-enum class Kernel : int { Plain, Sse2, Avx2, Avx512 };
+enum class Kernel : int { Plain, Sse2, Avx2, Avx512, PlainFused };
+// The plain loop whose arithmetic kernel k repeats to the bit.
+Kernel plainOf(Kernel k);
 
 // Whether this processor can run a kernel.
 bool supported(Kernel kernel);

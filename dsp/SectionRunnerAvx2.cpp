@@ -8,10 +8,10 @@
 // GCC takes the switch as a pragma; clang ignores that pragma and takes an attribute instead.
 #if defined(__clang__)
 #include <immintrin.h>
-#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#pragma clang attribute push(__attribute__((target("avx2,fma"))), apply_to = function)
 #else
 #pragma GCC push_options
-#pragma GCC target("avx2")
+#pragma GCC target("avx2,fma")
 #endif
 #include <immintrin.h>
 
@@ -25,6 +25,9 @@ struct Avx2 {
     using T = __m256d;
     using M = __m256d;
     static constexpr int kWidth = 4;
+    static constexpr bool kCoefsInMemory = true;
+    static constexpr bool kSettledLoop = true;
+    static constexpr bool kFused = true;
     static T zero() { return _mm256_setzero_pd(); }
     static T splat(double a) { return _mm256_set1_pd(a); }
     static T loadu(const double* p) { return _mm256_loadu_pd(p); }
@@ -40,7 +43,17 @@ struct Avx2 {
     static M atLeast(T a, T b) {
         return _mm256_cmp_pd(_mm256_andnot_pd(_mm256_set1_pd(-0.0), a), b, _CMP_GE_OQ);
     }
-    static bool allSet(M m, M ignore) { return _mm256_movemask_pd(_mm256_or_pd(m, ignore)) == 15; }
+    static M either(M a, M b) { return _mm256_or_pd(a, b); }
+    static bool allSet(M m) { return _mm256_movemask_pd(m) == 15; }
+    // One lane of a vector: a permutation bringing lane k to the bottom, made once per group.
+    using Pick = __m256i;
+    static Pick pick(int k) { return _mm256_setr_epi32(2 * k, 2 * k + 1, 0, 0, 0, 0, 0, 0); }
+    static double take(T a, Pick p) {
+        return _mm_cvtsd_f64(_mm256_castpd256_pd128(
+            _mm256_castps_pd(_mm256_permutevar8x32_ps(_mm256_castpd_ps(a), p))));
+    }
+    static T mulAdd(T a, T b, T c) { return _mm256_fmadd_pd(a, b, c); }
+    static T negMulAdd(T a, T b, T c) { return _mm256_fnmadd_pd(a, b, c); }
     static T roundToFloat(T a) { return _mm256_cvtps_pd(_mm256_cvtpd_ps(a)); }
     static T shiftIn(T prev, T cur) { return _mm256_permute2f128_pd(prev, cur, 0x21); }
     static T firstIn(T cur, double in0, double in1) {
@@ -60,10 +73,10 @@ struct Avx2 {
 } // namespace
 
 void runAvx2(const LaneSpan& lanes, float* const* buffers, int numFrames) {
-    kernel::runGroups<Avx2, 4, 1>(lanes, buffers, numFrames);
+    kernel::runGroups<Avx2, 2, 2>(lanes, buffers, numFrames);
 }
 void runAvx2(const LaneSpan& lanes, double* const* buffers, int numFrames) {
-    kernel::runGroups<Avx2, 4, 1>(lanes, buffers, numFrames);
+    kernel::runGroups<Avx2, 2, 2>(lanes, buffers, numFrames);
 }
 
 } // namespace wide

@@ -32,6 +32,9 @@ struct Avx512 {
     using T = __m512d;
     using M = __mmask8;
     static constexpr int kWidth = 8;
+    static constexpr bool kCoefsInMemory = false;
+    static constexpr bool kSettledLoop = false;
+    static constexpr bool kFused = false;
     static T zero() { return _mm512_setzero_pd(); }
     static T splat(double a) { return _mm512_set1_pd(a); }
     static T loadu(const double* p) { return _mm512_loadu_pd(p); }
@@ -45,7 +48,8 @@ struct Avx512 {
     static T select(M m, T a, T b) { return _mm512_mask_blend_pd(m, b, a); }
     static M invert(M m) { return static_cast<M>(~m); }
     static M atLeast(T a, T b) { return _mm512_cmp_pd_mask(_mm512_abs_pd(a), b, _CMP_GE_OQ); }
-    static bool allSet(M m, M ignore) { return static_cast<M>(m | ignore) == 0xFF; }
+    static M either(M a, M b) { return static_cast<M>(a | b); }
+    static bool allSet(M m) { return m == 0xFF; }
     static T roundToFloat(T a) { return _mm512_cvtps_pd(_mm512_cvtpd_ps(a)); }
     static T shiftIn(T prev, T cur) {
         return _mm512_castsi512_pd(

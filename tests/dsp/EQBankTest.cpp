@@ -17,8 +17,7 @@ namespace {
 
 constexpr int kBell = kTypeBell;
 
-void designRow(EQBank& bank, int row, int channel, int type, float freqHz, float gainDb,
-               float q) {
+void designRow(EQBank& bank, int row, int channel, int type, float freqHz, float gainDb, float q) {
     bank.setBypass(0, row, channel);
     bank.setType(type, row, channel);
     bank.setFrequency(freqHz, row, channel);
@@ -99,7 +98,7 @@ TEST(EQBank, ProcessesAtMostTheChannelsItIsGivenAndSkipsNullBuffers) {
     {
         auto l = in;
         float* bufs[2] = {l.data(), nullptr};
-        bank.processFloat(bufs, 512, 2);  // must not touch the null channel
+        bank.processFloat(bufs, 512, 2); // must not touch the null channel
         EXPECT_NE(0, std::memcmp(in.data(), l.data(), in.size() * sizeof(float)));
     }
     {
@@ -188,7 +187,8 @@ TEST(EQBank, ChannelsRunTogetherGiveTheSameBitsAsEachAlone) {
     for (int blockSize : {1, 64, 1000}) {
         EQBank together, alone;
         design(together), design(alone);
-        const auto inL = testsignals::noise<float>(3000, 11), inR = testsignals::noise<float>(3000, 12);
+        const auto inL = testsignals::noise<float>(3000, 11),
+                   inR = testsignals::noise<float>(3000, 12);
         auto tl = inL, tr = inR, al = inL, ar = inR;
         for (int i = 0; i < 3000; i += blockSize) {
             const int n = std::min(blockSize, 3000 - i);
@@ -209,22 +209,22 @@ namespace {
 // A script of settings and blocks through a bank: the typical mix setting, then every row at
 // order 8 (the longest chains), a redesign while the ramps run, a row bypassed and brought
 // back, the second channel driven differently from the first. Blocks of varying sizes.
-template <class Sample>
-std::vector<Sample> runScript(const std::vector<int>& blockSizes) {
+template <class Sample> std::vector<Sample> runScript(const std::vector<int>& blockSizes) {
     EQBank bank;
     bank.setSampleRate(48000.0f);
-    const int rowTypes[EQBank::kRows] = {kTypeHPF,  kTypeLowShelf, kBell, kBell,    kBell,
-                                         kBell,     kTypeHighShelf, kTypeLPF, kTypeHPF};
+    const int rowTypes[EQBank::kRows] = {kTypeHPF, kTypeLowShelf,  kBell,    kBell,   kBell,
+                                         kBell,    kTypeHighShelf, kTypeLPF, kTypeHPF};
     const float freqs[EQBank::kRows] = {30, 120, 400, 1200, 3500, 7000, 10000, 18000, 20};
     for (int row = 0; row < 8; ++row)
         designRow(bank, row, -1, rowTypes[row], freqs[row], row % 2 ? 3.0f : -2.5f, 0.9f);
     const int total = 12000;
-    auto left = testsignals::noise<Sample>(total, 31), right = testsignals::noise<Sample>(total, 32);
+    auto left = testsignals::noise<Sample>(total, 31),
+         right = testsignals::noise<Sample>(total, 32);
     int pos = 0, block = 0;
     auto advanceTo = [&](int until) {
         while (pos < until) {
-            const int n = std::min(blockSizes[static_cast<size_t>(block++) % blockSizes.size()],
-                                   until - pos);
+            const int n =
+                std::min(blockSizes[static_cast<size_t>(block++) % blockSizes.size()], until - pos);
             Sample* bufs[2] = {left.data() + pos, right.data() + pos};
             if constexpr (std::is_same_v<Sample, float>)
                 bank.processFloat(bufs, n, 2);
@@ -233,7 +233,7 @@ std::vector<Sample> runScript(const std::vector<int>& blockSizes) {
             pos += n;
         }
     };
-    advanceTo(1500);  // through the first ramps, settled after
+    advanceTo(1500); // through the first ramps, settled after
     for (int row = 0; row < EQBank::kRows; ++row) {
         designRow(bank, row, -1, rowTypes[row], freqs[row] * 1.1f, row % 2 ? -4.0f : 4.0f, 1.2f);
         bank.setOrder(8, row, -1);
@@ -242,7 +242,7 @@ std::vector<Sample> runScript(const std::vector<int>& blockSizes) {
     advanceTo(2100);
     designRow(bank, 3, -1, kBell, 900.0f, 6.0f, 2.0f); // a new target mid-ramp
     advanceTo(4000);
-    bank.setBypass(1, 4, -1);  // ramps to unity, then skipped
+    bank.setBypass(1, 4, -1); // ramps to unity, then skipped
     for (int c = 0; c < 2; ++c) bank.getFilter(4, c)->update(true);
     designRow(bank, 6, 1, kTypeHighShelf, 6000.0f, -6.0f, 0.7f); // the right channel alone
     advanceTo(7000);
@@ -254,19 +254,23 @@ std::vector<Sample> runScript(const std::vector<int>& blockSizes) {
 
 // Skipping a bypassed row and flushing tiny double state happen at block starts, so the bits
 // depend on the block sizes: each kernel is held against the plain one over the same blocks.
-template <class Sample>
-void checkKernelsThroughTheBank() {
+template <class Sample> void checkKernelsThroughTheBank() {
     const sectionrunner::Kernel saved = sectionrunner::activeKernel();
-    const std::vector<std::vector<int>> blockings = {
-        {1}, {7, 64, 1, 300}, {256}, {4096}, {33, 1024}, {12000}};
+    const std::vector<std::vector<int>> blockings = {{1},    {7, 64, 1, 300}, {256},
+                                                     {4096}, {33, 1024},      {12000}};
     for (const auto& sizes : blockings) {
         ASSERT_TRUE(sectionrunner::forceKernel(sectionrunner::Kernel::Plain));
         const auto plain = runScript<Sample>(sizes);
+        ASSERT_TRUE(sectionrunner::forceKernel(sectionrunner::Kernel::PlainFused));
+        const auto fused = runScript<Sample>(sizes);
         for (auto k : {sectionrunner::Kernel::Sse2, sectionrunner::Kernel::Avx2,
                        sectionrunner::Kernel::Avx512}) {
             if (!sectionrunner::forceKernel(k)) continue;
+            const auto& reference =
+                sectionrunner::plainOf(k) == sectionrunner::Kernel::Plain ? plain : fused;
             const auto out = runScript<Sample>(sizes);
-            EXPECT_EQ(0, std::memcmp(plain.data(), out.data(), out.size() * sizeof(Sample)))
+            ASSERT_EQ(reference.size(), out.size());
+            EXPECT_EQ(0, std::memcmp(reference.data(), out.data(), out.size() * sizeof(Sample)))
                 << "kernel " << static_cast<int>(k) << ", first block size " << sizes[0];
         }
     }

@@ -1,11 +1,13 @@
-// Every kernel of the section runner against the plain loop (section after section over the
+// Every kernel of the section runner against its plain loop (section after section over the
 // block), bit for bit: lanes in random states, settled and ramping, channels of different
-// lengths, float and double, blocks of 1 to 4096 frames, loud signals and decaying silence.
+// lengths, float and double, blocks of 1 to 3000 frames, loud signals and decaying silence. The
+// fused plain loop against the plain one, within rounding.
 #include "SectionRunner.h"
 #include "Signals.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -35,6 +37,8 @@ const char* nameOf(Kernel k) {
         return "Avx2";
     case Kernel::Avx512:
         return "Avx512";
+    case Kernel::PlainFused:
+        return "PlainFused";
     }
     return "?";
 }
@@ -134,12 +138,14 @@ template <class Sample> void checkEveryKernel(const Case& c) {
     const KernelScope scope;
     const int total = 3000;
     const auto plain = runCase<Sample>(Kernel::Plain, c, total, total, 5);
+    const auto fused = runCase<Sample>(Kernel::PlainFused, c, total, total, 5);
     for (Kernel k : {Kernel::Sse2, Kernel::Avx2, Kernel::Avx512}) {
         if (!sectionrunner::supported(k)) continue;
+        const auto& reference = sectionrunner::plainOf(k) == Kernel::Plain ? plain : fused;
         for (int blockSize : {1, 2, 3, 7, 31, 32, 33, 64, 100, 256, 1000, 3000}) {
             const auto out = runCase<Sample>(k, c, total, blockSize, 5);
-            ASSERT_EQ(plain.size(), out.size());
-            EXPECT_EQ(0, std::memcmp(plain.data(), out.data(), out.size() * sizeof(Sample)))
+            ASSERT_EQ(reference.size(), out.size());
+            EXPECT_EQ(0, std::memcmp(reference.data(), out.data(), out.size() * sizeof(Sample)))
                 << nameOf(k) << " block " << blockSize << " slots " << c.slots0 << "/" << c.slots1
                 << (c.ramps ? " ramping" : "") << (c.silent ? " silent" : "");
         }
@@ -162,10 +168,39 @@ TEST(SectionRunner, EveryKernelGivesThePlainLoopsDoubleBitsInBlocksOfAnySize) {
     for (const Case& c : kCases) checkEveryKernel<double>(c);
 }
 
+// The fused order rounds differently, so its output may differ from the plain loop's in the
+// last bits of each section, which the recursions carry on; held to a bound far below what the
+// float output can show, and to the same final state.
+template <class Sample> void checkFusedAgainstPlain(const Case& c) {
+    const KernelScope scope;
+    const int total = 3000;
+    const auto plain = runCase<Sample>(Kernel::Plain, c, total, 256, 7);
+    const auto fused = runCase<Sample>(Kernel::PlainFused, c, total, 256, 7);
+    ASSERT_EQ(plain.size(), fused.size());
+    double peak = 0.0, worst = 0.0;
+    for (size_t i = 0; i < plain.size(); ++i) {
+        peak = std::max(peak, std::abs(static_cast<double>(plain[i])));
+        worst = std::max(worst, std::abs(static_cast<double>(plain[i]) - fused[i]));
+    }
+    const double bound = sizeof(Sample) == sizeof(float) ? 1e-5 : 1e-11;
+    EXPECT_LE(worst, bound * std::max(peak, 1e-30))
+        << "slots " << c.slots0 << "/" << c.slots1 << (c.ramps ? " ramping" : "")
+        << (c.silent ? " silent" : "") << ", peak " << peak;
+}
+
+TEST(SectionRunner, FusedPlainLoopStaysWithinRoundingOfThePlainLoop) {
+    for (const Case& c : kCases) {
+        checkFusedAgainstPlain<float>(c);
+        checkFusedAgainstPlain<double>(c);
+    }
+}
+
 TEST(SectionRunner, KernelsTheProcessorLacksCannotBeForced) {
     const KernelScope scope;
     EXPECT_TRUE(sectionrunner::supported(Kernel::Plain));
-    for (Kernel k : {Kernel::Plain, Kernel::Sse2, Kernel::Avx2, Kernel::Avx512}) {
+    EXPECT_TRUE(sectionrunner::supported(Kernel::PlainFused));
+    for (Kernel k :
+         {Kernel::Plain, Kernel::Sse2, Kernel::Avx2, Kernel::Avx512, Kernel::PlainFused}) {
         const bool ok = sectionrunner::forceKernel(k);
         EXPECT_EQ(sectionrunner::supported(k), ok) << nameOf(k);
         if (ok) {
