@@ -314,10 +314,12 @@ SOLVANTA_INLINE void settledRound(typename V::T (&x)[2][2], typename V::T (&y)[2
 }
 
 // The settled middle of a group of two vectors with skew 2, where the kernel spends its time,
-// as a loop of its own over round pairs: state in local variables, the inputs through
-// pointers, and each channel's output taken straight from its lane (no ring, no checks: in
-// the middle every round's sample lies inside the block). Rounds from (even) .. to - 1.
-template <class V, class Sample>
+// as a loop of its own over round pairs: state in local variables, and each channel's output
+// taken straight from its lane (no ring, no checks: in the middle every round's sample lies
+// inside the block). Rounds from (even) .. to - 1. kPair >= 0: both channels run kPair + 1
+// sections, so their last lanes are the pair kPair (vector kPair / 2, half kPair % 2) and both
+// read and write their buffers at one index; kPair < 0: any other group.
+template <class V, class Sample, int kPair>
 __attribute__((noinline)) void settledPairs(Regs<V, 2, 2>& r, const Context<V, 2, 2, Sample>& ctx,
                                             int from, int to) {
     using T = typename V::T;
@@ -326,31 +328,47 @@ __attribute__((noinline)) void settledPairs(Regs<V, 2, 2>& r, const Context<V, 2
     for (int v = 0; v < 2; ++v)
         for (int i = 0; i < 2; ++i)
             x[v][i] = r.x[v][i], y[v][i] = r.y[v][i], out[v][i] = r.out[v][i];
-    const Sample* in0 = ctx.src[0] + from * ctx.step[0];
-    const Sample* in1 = ctx.src[1] + from * ctx.step[1];
-    const int step0 = ctx.step[0], step1 = ctx.step[1];
-    // A channel without sections writes into a sink.
-    Sample sink[2];
-    Sample* dst[2];
-    typename V::Pick pick[2];
-    int vec[2];
-    for (int ch = 0; ch < 2; ++ch) {
-        const bool used = ctx.used[ch] > 0;
-        dst[ch] = used ? ctx.buf[ch] + (from - ctx.lag[ch]) : &sink[ch];
-        vec[ch] = used ? ctx.lastLane[ch] / P : 0;
-        pick[ch] = V::pick(used ? ctx.lastLane[ch] % P : 0);
-    }
-    const int inc0 = ctx.used[0] > 0 ? 1 : 0, inc1 = ctx.used[1] > 0 ? 1 : 0;
-    auto write = [&](const T(&handed)[2]) {
-        *dst[0] = static_cast<Sample>(V::take(vec[0] ? handed[1] : handed[0], pick[0]));
-        *dst[1] = static_cast<Sample>(V::take(vec[1] ? handed[1] : handed[0], pick[1]));
-        dst[0] += inc0, dst[1] += inc1;
-    };
-    for (int t = from; t + 1 < to; t += 2) {
-        settledRound<V, Sample, 0>(x, y, out, ctx, in0, in1, write);
-        in0 += step0, in1 += step1;
-        settledRound<V, Sample, 1>(x, y, out, ctx, in0, in1, write);
-        in0 += step0, in1 += step1;
+    if constexpr (kPair >= 0) {
+        const Sample* in0 = ctx.src[0];
+        const Sample* in1 = ctx.src[1];
+        Sample* dst0 = ctx.buf[0] - ctx.lag[0];
+        Sample* dst1 = ctx.buf[1] - ctx.lag[1];
+        int t = from;
+        auto write = [&](const T(&handed)[2]) {
+            V::storePair(V::template half<kPair % 2>(handed[kPair / 2]), dst0 + t, dst1 + t);
+        };
+        for (; t + 1 < to; ++t) {
+            settledRound<V, Sample, 0>(x, y, out, ctx, in0 + t, in1 + t, write);
+            ++t;
+            settledRound<V, Sample, 1>(x, y, out, ctx, in0 + t, in1 + t, write);
+        }
+    } else {
+        const Sample* in0 = ctx.src[0] + from * ctx.step[0];
+        const Sample* in1 = ctx.src[1] + from * ctx.step[1];
+        const int step0 = ctx.step[0], step1 = ctx.step[1];
+        // A channel without sections writes into a sink.
+        Sample sink[2];
+        Sample* dst[2];
+        typename V::Pick pick[2];
+        int vec[2];
+        for (int ch = 0; ch < 2; ++ch) {
+            const bool used = ctx.used[ch] > 0;
+            dst[ch] = used ? ctx.buf[ch] + (from - ctx.lag[ch]) : &sink[ch];
+            vec[ch] = used ? ctx.lastLane[ch] / P : 0;
+            pick[ch] = V::pick(used ? ctx.lastLane[ch] % P : 0);
+        }
+        const int inc0 = ctx.used[0] > 0 ? 1 : 0, inc1 = ctx.used[1] > 0 ? 1 : 0;
+        auto write = [&](const T(&handed)[2]) {
+            *dst[0] = static_cast<Sample>(V::take(vec[0] ? handed[1] : handed[0], pick[0]));
+            *dst[1] = static_cast<Sample>(V::take(vec[1] ? handed[1] : handed[0], pick[1]));
+            dst[0] += inc0, dst[1] += inc1;
+        };
+        for (int t = from; t + 1 < to; t += 2) {
+            settledRound<V, Sample, 0>(x, y, out, ctx, in0, in1, write);
+            in0 += step0, in1 += step1;
+            settledRound<V, Sample, 1>(x, y, out, ctx, in0, in1, write);
+            in0 += step0, in1 += step1;
+        }
     }
     for (int v = 0; v < 2; ++v)
         for (int i = 0; i < 2; ++i)
@@ -369,7 +387,24 @@ SOLVANTA_INLINE void settledMiddle(Regs<V, G, D>& r, const Context<V, G, D, Samp
         const int end = t + ((to - t) & ~1);
         if (end > t) {
             flush(ctx, t, numFrames);
-            settledPairs(r, ctx, t, end);
+            const bool pair = ctx.used[0] == ctx.used[1] && ctx.used[0] > 0;
+            switch (pair ? ctx.used[0] - 1 : -1) {
+            case 0:
+                settledPairs<V, Sample, 0>(r, ctx, t, end);
+                break;
+            case 1:
+                settledPairs<V, Sample, 1>(r, ctx, t, end);
+                break;
+            case 2:
+                settledPairs<V, Sample, 2>(r, ctx, t, end);
+                break;
+            case 3:
+                settledPairs<V, Sample, 3>(r, ctx, t, end);
+                break;
+            default:
+                settledPairs<V, Sample, -1>(r, ctx, t, end);
+                break;
+            }
             ctx.flushed = end;
         }
         if (end < to) rounds<V, G, D, Sample, false, false>(r, ctx, end, to, numFrames);

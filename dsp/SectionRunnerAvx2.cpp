@@ -52,6 +52,19 @@ struct Avx2 {
         return _mm_cvtsd_f64(_mm256_castpd256_pd128(
             _mm256_castps_pd(_mm256_permutevar8x32_ps(_mm256_castpd_ps(a), p))));
     }
+    // Two neighbouring lanes (the last sections of both channels) to two buffers.
+    template <int kHalf> static __m128d half(T a) {
+        return kHalf ? _mm256_extractf128_pd(a, 1) : _mm256_castpd256_pd128(a);
+    }
+    static void storePair(__m128d p, double* a, double* b) {
+        _mm_storel_pd(a, p);
+        _mm_storeh_pd(b, p);
+    }
+    static void storePair(__m128d p, float* a, float* b) {
+        const __m128 f = _mm_cvtpd_ps(p);
+        _mm_store_ss(a, f);
+        _mm_store_ss(b, _mm_shuffle_ps(f, f, 1));
+    }
     static T mulAdd(T a, T b, T c) { return _mm256_fmadd_pd(a, b, c); }
     static T negMulAdd(T a, T b, T c) { return _mm256_fnmadd_pd(a, b, c); }
     static T roundToFloat(T a) { return _mm256_cvtps_pd(_mm256_cvtpd_ps(a)); }

@@ -156,6 +156,7 @@ const Case kCases[] = {
     {8, 8, false, false}, {8, 8, true, false},  {36, 36, false, false}, {36, 36, true, false},
     {3, 5, true, false},  {5, 3, false, false}, {0, 4, true, false},    {4, 0, false, false},
     {1, 1, true, false},  {17, 9, true, false}, {8, 8, false, true},    {36, 2, true, true},
+    {6, 6, true, false},  {7, 7, false, false}, {2, 2, false, true},
 };
 
 } // namespace
