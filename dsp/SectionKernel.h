@@ -33,9 +33,10 @@ constexpr int kRing = 32;  // rounds of output kept (a power of two)
 constexpr int kDelay = 16; // rounds between a sample leaving its last section and the buffer
 
 // The fused order of a section's sum, for processors with fused multiply-add: the terms of the
-// older state first, then the previous output and the new input, each fused into the sum, so
-// that the paths from one section to the next and from one sample to the next go through one
-// or two operations. The float path rounds every section's output to float, which lengthens the
+// oldest state first, then the previous input, then the previous output and the new input,
+// each fused into the sum, so that the paths from one section to the next and from one sample
+// to the next go through as few operations as they can (the previous input is the newest
+// input of one round before: it comes third, not first). The float path rounds every section's output to float, which lengthens the
 // path to the next section: there the input comes last; the double path takes the previous
 // output last, which shortens the recursion of each section to one operation. The bits are
 // those of this scalar form (std::fma rounds once, as the vector forms do).
@@ -44,9 +45,9 @@ template <class Sample> constexpr bool kInputLast = sizeof(Sample) == sizeof(flo
 template <class Sample, class F>
 SOLVANTA_INLINE double fusedSection(const double* c, double x, double x1, double x2, double y1,
                                     double y2, F fma) {
-    double q = c[1] * x1;
-    q = fma(c[2], x2, q);
+    double q = c[2] * x2;
     q = fma(-c[4], y2, q);
+    q = fma(c[1], x1, q);
     if constexpr (kInputLast<Sample>) return fma(c[0], x, fma(-c[3], y1, q));
     return fma(-c[3], y1, fma(c[0], x, q));
 }
@@ -169,9 +170,9 @@ SOLVANTA_INLINE void round(Regs<V, G, D>& r, const Context<V, G, D, Sample>& ctx
         }
         xs[v] = xin[v];
         if constexpr (V::kFused) {
-            T q = V::mul(coef(r, ctx, v, 1), r.x[v][newer]);
-            q = V::mulAdd(coef(r, ctx, v, 2), r.x[v][older], q);
+            T q = V::mul(coef(r, ctx, v, 2), r.x[v][older]);
             q = V::negMulAdd(coef(r, ctx, v, 4), r.y[v][older], q);
+            q = V::mulAdd(coef(r, ctx, v, 1), r.x[v][newer], q);
             if constexpr (kInputLast<Sample>) {
                 q = V::negMulAdd(coef(r, ctx, v, 3), r.y[v][newer], q);
                 y[v] = V::mulAdd(coef(r, ctx, v, 0), xs[v], q);
@@ -278,9 +279,9 @@ SOLVANTA_INLINE void settledRound(typename V::T (&x)[2][2], typename V::T (&y)[2
     for (int v = 0; v < 2; ++v) {
         const double* c = &ctx.coef[0][v * P];
         constexpr int stride = Context<V, 2, 2, Sample>::kLanes;
-        T q = V::mul(V::loadu(c + stride), x[v][newer]);
-        q = V::mulAdd(V::loadu(c + 2 * stride), x[v][older], q);
+        T q = V::mul(V::loadu(c + 2 * stride), x[v][older]);
         q = V::negMulAdd(V::loadu(c + 4 * stride), y[v][older], q);
+        q = V::mulAdd(V::loadu(c + stride), x[v][newer], q);
         if constexpr (kInputLast<Sample>) {
             q = V::negMulAdd(V::loadu(c + 3 * stride), y[v][newer], q);
             yv[v] = V::mulAdd(V::loadu(c), xs[v], q);
