@@ -36,10 +36,10 @@ constexpr int kDelay = 16; // rounds between a sample leaving its last section a
 // oldest state first, then the previous input, then the previous output and the new input,
 // each fused into the sum, so that the paths from one section to the next and from one sample
 // to the next go through as few operations as they can (the previous input is the newest
-// input of one round before: it comes third, not first). The float path rounds every section's output to float, which lengthens the
-// path to the next section: there the input comes last; the double path takes the previous
-// output last, which shortens the recursion of each section to one operation. The bits are
-// those of this scalar form (std::fma rounds once, as the vector forms do).
+// input of one round before: it comes third, not first). The float path rounds every section's
+// output to float, which lengthens the path to the next section: there the input comes last; the
+// double path takes the previous output last, which shortens the recursion of each section to one
+// operation. The bits are those of this scalar form (std::fma rounds once, as the vector forms do).
 template <class Sample> constexpr bool kInputLast = sizeof(Sample) == sizeof(float);
 
 template <class Sample, class F>
@@ -376,6 +376,109 @@ __attribute__((noinline)) void settledPairs(Regs<V, 2, 2>& r, const Context<V, 2
             r.x[v][i] = x[v][i], r.y[v][i] = y[v][i], r.out[v][i] = out[v][i];
 }
 
+// A whole block of a group of two vectors with skew 2 whose channels both run kPair + 1
+// settled sections (lanes 2k and 2k + 1 hold section k), with every round unmasked: each
+// section's state is put back as it was loaded at the round it starts (until then it works on
+// nothing that lasts), and kept from the round it ends; every output goes straight to the
+// buffers. Needs numFrames >= 2 kPair + 2.
+template <class V, class Sample, int kPair>
+__attribute__((noinline)) void pairBlock(Regs<V, 2, 2>& r, const Context<V, 2, 2, Sample>& ctx,
+                                         int numFrames) {
+    using T = typename V::T;
+    using M = typename V::M;
+    constexpr int P = V::kWidth, kFill = 2 * kPair;
+    T x[2][2], y[2][2], out[2][2], keepX[2][2], keepY[2][2];
+    for (int v = 0; v < 2; ++v)
+        for (int i = 0; i < 2; ++i)
+            x[v][i] = keepX[v][i] = r.x[v][i], y[v][i] = keepY[v][i] = r.y[v][i],
+            out[v][i] = r.out[v][i];
+    // Section k's state from keep (put back) or into keep (kept).
+    auto putBack = [&](int k) {
+        const int v = 2 * k / P;
+        const M m = V::maskOf(3u << ((2 * k) % P));
+        for (int i = 0; i < 2; ++i)
+            x[v][i] = V::select(m, keepX[v][i], x[v][i]),
+            y[v][i] = V::select(m, keepY[v][i], y[v][i]);
+    };
+    auto keep = [&](int k) {
+        const int v = 2 * k / P;
+        const M m = V::maskOf(3u << ((2 * k) % P));
+        for (int i = 0; i < 2; ++i)
+            keepX[v][i] = V::select(m, x[v][i], keepX[v][i]),
+            keepY[v][i] = V::select(m, y[v][i], keepY[v][i]);
+    };
+    const Sample* in0 = ctx.src[0];
+    const Sample* in1 = ctx.src[1];
+    Sample* dst0 = ctx.buf[0] - kFill;
+    Sample* dst1 = ctx.buf[1] - kFill;
+    const Sample zero[1] = {Sample(0)};
+    int t = 0;
+    auto none = [](const T(&)[2]) {};
+    auto write = [&](const T(&handed)[2]) {
+        V::storePair(V::template half<kPair % 2>(handed[kPair / 2]), dst0 + t, dst1 + t);
+    };
+    // Fill: section k starts at round 2k; nothing reaches the buffers yet.
+    for (int k = 0; k < kPair; ++k, t += 2) {
+        if (k > 0) putBack(k);
+        settledRound<V, Sample, 0>(x, y, out, ctx, in0 + t, in1 + t, none);
+        settledRound<V, Sample, 1>(x, y, out, ctx, in0 + t + 1, in1 + t + 1, none);
+    }
+    if (kPair > 0) putBack(kPair);
+    // The middle in settledPairs' loop, whose registers are its own.
+    const int end = t + ((numFrames - t) & ~1);
+    for (int v = 0; v < 2; ++v)
+        for (int i = 0; i < 2; ++i)
+            r.x[v][i] = x[v][i], r.y[v][i] = y[v][i], r.out[v][i] = out[v][i];
+    settledPairs<V, Sample, kPair>(r, ctx, t, end);
+    for (int v = 0; v < 2; ++v)
+        for (int i = 0; i < 2; ++i)
+            x[v][i] = r.x[v][i], y[v][i] = r.y[v][i], out[v][i] = r.out[v][i];
+    t = end;
+    if (t < numFrames) settledRound<V, Sample, 0>(x, y, out, ctx, in0 + t, in1 + t, write), ++t;
+    // Drain: no more input; section k ends at round numFrames - 1 + 2k.
+    for (int k = 0; k < kPair; ++k) {
+        keep(k);
+        for (int stop = t + 2; t < stop; ++t) {
+            if (t & 1)
+                settledRound<V, Sample, 1>(x, y, out, ctx, zero, zero, write);
+            else
+                settledRound<V, Sample, 0>(x, y, out, ctx, zero, zero, write);
+        }
+    }
+    for (int k = 0; k < kPair; ++k) putBack(k);
+    for (int v = 0; v < 2; ++v)
+        for (int i = 0; i < 2; ++i)
+            r.x[v][i] = x[v][i], r.y[v][i] = y[v][i], r.out[v][i] = out[v][i];
+}
+
+// Whether runGroups may take pairBlock for a group; it then took it.
+template <class V, int G, int D, class Sample>
+SOLVANTA_INLINE bool tryPairBlock(Regs<V, G, D>& r, const Context<V, G, D, Sample>& ctx,
+                                  int rampLast, int numFrames) {
+    if constexpr (V::kSettledLoop && G == 2 && D == 2) {
+        const int u = ctx.used[0];
+        if (rampLast >= 0 || u != ctx.used[1] || u <= 0 || numFrames < 2 * u) return false;
+        switch (u - 1) {
+        case 0:
+            pairBlock<V, Sample, 0>(r, ctx, numFrames);
+            break;
+        case 1:
+            pairBlock<V, Sample, 1>(r, ctx, numFrames);
+            break;
+        case 2:
+            pairBlock<V, Sample, 2>(r, ctx, numFrames);
+            break;
+        default:
+            pairBlock<V, Sample, 3>(r, ctx, numFrames);
+            break;
+        }
+        ctx.flushed = numFrames + 2 * (u - 1);
+        return true;
+    } else {
+        return false;
+    }
+}
+
 // The settled middle of a block; kernels with V::kSettledLoop take settledPairs for its round
 // pairs. What goes straight to the buffers there never enters the ring: the rounds before it
 // go out first, and the flushes after it start where it ended.
@@ -549,7 +652,9 @@ void runGroups(const LaneSpan& lanes, Sample* const* buffers, int numFrames) {
         const int rampLast = load(r, ctx, lanes, first, buffers);
         const int chains = ctx.used[0] > ctx.used[1] ? ctx.used[0] : ctx.used[1];
         if (chains == 0) break;
-        if (rampLast >= 0)
+        if (tryPairBlock(r, ctx, rampLast, numFrames))
+            ; // the whole block ran
+        else if (rampLast >= 0)
             allRounds<V, G, D, Sample, true>(r, ctx, chains, rampLast, numFrames);
         else
             allRounds<V, G, D, Sample, false>(r, ctx, chains, rampLast, numFrames);
