@@ -28,39 +28,50 @@ double norm4(const double* v) {
 
 } // namespace
 
-BiquadFitter::BiquadFitter() : x{0.0, 0.0, 0.0, 0.0}, g(0.0) {
-    std::fill(std::begin(t_), std::end(t_), 0.0);
+struct BiquadFitter::Grid {
+    double omega[kNumPoints];
+    double cosw[kNumPoints], sinw[kNumPoints], cos2w[kNumPoints], sin2w[kNumPoints];
+};
+
+const BiquadFitter::Grid& BiquadFitter::grid() {
+    static const Grid table = [] {
+        Grid t{};
+        const double lnLow = std::log(kLowestGridHz);
+        const double lnHigh = std::log(kReferenceRateHz / 2.0);
+        const double lnRange = lnHigh - lnLow;
+        for (int i = 0; i < kNumPoints; ++i) {
+            const double w =
+                std::exp(lnLow + i * lnRange / (kNumPoints - 1)) * 2.0 * kPi / kReferenceRateHz;
+            t.omega[i] = w;
+            t.cos2w[i] = std::cos(2.0 * w);
+            t.cosw[i] = std::cos(w);
+            t.sin2w[i] = std::sin(2.0 * w);
+            t.sinw[i] = std::sin(w);
+        }
+        return t;
+    }();
+    return table;
+}
+
+BiquadFitter::BiquadFitter() : x{0.0, 0.0, 0.0, 0.0}, g(0.0), omega(grid().omega) {
+    std::fill(std::begin(t_), std::end(t_), 0.0f);
     begin();
 }
 
 void BiquadFitter::setTarget(const float* magnitudes) {
-    for (int i = 0; i < kNumPoints; ++i) t_[i] = magnitudes[i];
-}
-
-void BiquadFitter::makeGrid() {
-    for (int i = 0; i < kNumPoints; ++i) {
-        const double w = std::exp(lnLow_ + i * lnRange_ / (kNumPoints - 1)) * 2.0 * kPi / fs_;
-        omega[i] = w;
-        cos2w_[i] = std::cos(2.0 * w);
-        cosw_[i] = std::cos(w);
-        sin2w_[i] = std::sin(2.0 * w);
-        sinw_[i] = std::sin(w);
-    }
+    std::copy(magnitudes, magnitudes + kNumPoints, t_);
 }
 
 void BiquadFitter::begin() {
-    lnLow_ = std::log(kLowestGridHz);
-    lnHigh_ = std::log(fs_ / 2.0);
-    lnRange_ = lnHigh_ - lnLow_;
-    makeGrid();
     for (int i = 0; i < 4; ++i)
         for (int j = 0; j < 4; ++j) h_[i][j] = i == j ? 1.0 : 0.0;
     std::memcpy(xOld_, x, sizeof x);
     maxStep_ = kMaxStepFactor * std::max(norm4(x), kMinStepScale);
     reflectPoles();
-    computeModel();
-    computeGain();
-    computeGradient();
+    double m[kNumPoints];
+    computeModel(m);
+    computeGain(m);
+    computeGradient(m);
 }
 
 void BiquadFitter::reflectPoles() {
@@ -81,53 +92,62 @@ void BiquadFitter::reflectPoles() {
     }
 }
 
-void BiquadFitter::computeModel() {
+void BiquadFitter::computeModel(double* m) const {
+    const Grid& gr = grid();
     for (int i = 0; i < kNumPoints; ++i) {
-        const double nr = cos2w_[i] + x[0] * cosw_[i] + x[1], ni = sin2w_[i] + x[0] * sinw_[i];
-        const double dr = cos2w_[i] + x[2] * cosw_[i] + x[3], di = sin2w_[i] + x[2] * sinw_[i];
+        const double nr = gr.cos2w[i] + x[0] * gr.cosw[i] + x[1];
+        const double ni = gr.sin2w[i] + x[0] * gr.sinw[i];
+        const double dr = gr.cos2w[i] + x[2] * gr.cosw[i] + x[3];
+        const double di = gr.sin2w[i] + x[2] * gr.sinw[i];
         double den = dr * dr + di * di;
         if (den == 0.0) den = kMinDenominatorPower;
-        m_[i] = std::sqrt((nr * nr + ni * ni) / den);
+        m[i] = std::sqrt((nr * nr + ni * ni) / den);
     }
 }
 
-void BiquadFitter::computeGain() {
+void BiquadFitter::computeGain(const double* m) {
     double mt = 0.0, mm = 0.0;
     for (int i = 0; i < kNumPoints; ++i) {
-        mt += m_[i] * t_[i];
-        mm += m_[i] * m_[i];
+        mt += m[i] * static_cast<double>(t_[i]);
+        mm += m[i] * m[i];
     }
     if (mm <= 0.0) mm = kMinModelPower;
     g = mt / mm;
 }
 
-void BiquadFitter::computeGradient() {
+void BiquadFitter::computeGradient(const double* m) {
+    const Grid& gr = grid();
+    const double* cosw = gr.cosw;
+    const double* sinw = gr.sinw;
+    const double* cos2w = gr.cos2w;
+    const double* sin2w = gr.sin2w;
     std::fill(std::begin(grad_), std::end(grad_), 0.0);
     for (int i = 0; i < kNumPoints; ++i) {
-        const double e = 2.0 * g * (g * m_[i] - t_[i]);
-        const double nr = cos2w_[i] + x[0] * cosw_[i] + x[1], ni = sin2w_[i] + x[0] * sinw_[i];
-        const double dr = cos2w_[i] + x[2] * cosw_[i] + x[3], di = sin2w_[i] + x[2] * sinw_[i];
+        const double e = 2.0 * g * (g * m[i] - static_cast<double>(t_[i]));
+        const double nr = cos2w[i] + x[0] * cosw[i] + x[1], ni = sin2w[i] + x[0] * sinw[i];
+        const double dr = cos2w[i] + x[2] * cosw[i] + x[3], di = sin2w[i] + x[2] * sinw[i];
         double n = std::sqrt(nr * nr + ni * ni);
         double d = std::sqrt(dr * dr + di * di);
         if (n == 0.0) n = kMinMagnitude;
         if (d == 0.0) d = kMinMagnitude;
-        const double c = cosw_[i] * cos2w_[i] + sinw_[i] * sin2w_[i];
+        const double c = cosw[i] * cos2w[i] + sinw[i] * sin2w[i];
         const double nd2 = 2.0 * n * d;
         const double d3 = 2.0 * d * d * d;
-        grad_[0] += e * (2.0 * x[0] + 2.0 * c + 2.0 * x[1] * cosw_[i]) / nd2;
-        grad_[1] += e * (2.0 * cos2w_[i] + 2.0 * x[0] * cosw_[i] + 2.0 * x[1]) / nd2;
-        grad_[2] += e * -n * (2.0 * x[2] + 2.0 * c + 2.0 * x[3] * cosw_[i]) / d3;
-        grad_[3] += e * -n * (2.0 * cos2w_[i] + 2.0 * x[2] * cosw_[i] + 2.0 * x[3]) / d3;
+        grad_[0] += e * (2.0 * x[0] + 2.0 * c + 2.0 * x[1] * cosw[i]) / nd2;
+        grad_[1] += e * (2.0 * cos2w[i] + 2.0 * x[0] * cosw[i] + 2.0 * x[1]) / nd2;
+        grad_[2] += e * -n * (2.0 * x[2] + 2.0 * c + 2.0 * x[3] * cosw[i]) / d3;
+        grad_[3] += e * -n * (2.0 * cos2w[i] + 2.0 * x[2] * cosw[i] + 2.0 * x[3]) / d3;
     }
 }
 
 double BiquadFitter::error() {
     reflectPoles();
-    computeModel();
-    computeGain();
+    double m[kNumPoints];
+    computeModel(m);
+    computeGain(m);
     double sum = 0.0;
     for (int i = 0; i < kNumPoints; ++i) {
-        const double diff = g * m_[i] - t_[i];
+        const double diff = g * m[i] - static_cast<double>(t_[i]);
         sum += diff * diff;
     }
     return sum;
@@ -162,7 +182,7 @@ int BiquadFitter::iterate() {
     for (;;) {
         for (int i = 0; i < 4; ++i) {
             s_[i] = lambda * d_[i];
-            xTrial_[i] = x[i] = xOld_[i] + s_[i];
+            x[i] = xOld_[i] + s_[i];
         }
         const double f = error();
         if (std::isfinite(f) && (f < bestError || !std::isfinite(bestError))) {
@@ -195,29 +215,31 @@ int BiquadFitter::iterate() {
     }
 
     reflectPoles();
-    computeModel();
-    computeGain();
-    computeGradient();
+    double m[kNumPoints];
+    computeModel(m);
+    computeGain(m);
+    computeGradient(m);
     updateInverseHessian();
     return result;
 }
 
 void BiquadFitter::updateInverseHessian() {
-    for (int i = 0; i < 4; ++i) y_[i] = grad_[i] - gradOld_[i];
+    double y[4], hy[4];
+    for (int i = 0; i < 4; ++i) y[i] = grad_[i] - gradOld_[i];
     for (int i = 0; i < 4; ++i)
-        hy_[i] = h_[i][0] * y_[0] + h_[i][1] * y_[1] + h_[i][2] * y_[2] + h_[i][3] * y_[3];
+        hy[i] = h_[i][0] * y[0] + h_[i][1] * y[1] + h_[i][2] * y[2] + h_[i][3] * y[3];
     double fac = 0.0, fae = 0.0;
     for (int i = 0; i < 4; ++i) {
-        fac += y_[i] * s_[i];
-        fae += y_[i] * hy_[i];
+        fac += y[i] * s_[i];
+        fae += y[i] * hy[i];
     }
     // The update keeps H positive definite only where the curvature y.s is positive. Applied
     // anyway, it turns H indefinite: the next directions point uphill and the fit stalls for good
     // (a band-pass started from its bilinear section stays decibels off). Keep H then.
     if (!(fac > 0.0)) return;
     const double fad = fae == 0.0 ? kInverseOfZero : 1.0 / fae;
-    for (int i = 0; i < 4; ++i) y_[i] = s_[i] / fac - fad * hy_[i];
+    for (int i = 0; i < 4; ++i) y[i] = s_[i] / fac - fad * hy[i];
     for (int i = 0; i < 4; ++i)
         for (int j = 0; j < 4; ++j)
-            h_[i][j] += s_[i] * s_[j] / fac - fad * hy_[i] * hy_[j] + fae * y_[i] * y_[j];
+            h_[i][j] += s_[i] * s_[j] / fac - fad * hy[i] * hy[j] + fae * y[i] * y[j];
 }

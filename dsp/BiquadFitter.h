@@ -7,7 +7,10 @@
 // evaluated, so every result is stable. The inverse Hessian takes only updates of positive
 // curvature, so it stays positive definite and every search direction points downhill.
 //
-// Each filter owns one; it is used only by that filter's designer (control side).
+// Each filter owns one; it is used only by that filter's designer (control side). The grid is
+// laid out for a fixed reference rate, so it is the same for every fitter: one table for the
+// process, built on first use (thread-safe), read-only after. A fitter keeps only the state of
+// its current fit: the shape, the target, the inverse Hessian and the last step.
 class BiquadFitter {
 public:
     static constexpr int kNumPoints = 128;
@@ -21,32 +24,30 @@ public:
     // 0: the line search gave up (the best point it found is kept); 2: the previous, longer step
     // was taken back; -1: the step was accepted.
     int iterate();
-    void makeGrid();
-    void updateInverseHessian();
 
-    double x[4];              // b1/b0, b2/b0, a1, a2
-    double g;                 // the section is {g, g x1, g x2, x3, x4}
-    double omega[kNumPoints]; // grid angles, radians per sample
+    double x[4];          // b1/b0, b2/b0, a1, a2
+    double g;             // the section is {g, g x1, g x2, x3, x4}
+    const double* omega;  // kNumPoints grid angles, radians per sample (the shared table)
 
 private:
+    struct Grid;
+    static const Grid& grid();
+
+    // m: the model's magnitude at the grid, scratch of the public call that computes it (every
+    // public call computes it before it reads it, so no fitter keeps it between calls).
     void reflectPoles();
-    void computeModel();
-    void computeGain();
-    void computeGradient();
+    void computeModel(double* m) const;
+    void computeGain(const double* m);
+    void computeGradient(const double* m);
+    void updateInverseHessian();
 
     double xOld_[4];
-    double xTrial_[4];
     double h_[4][4];
     double d_[4];
     double s_[4];
     double gradOld_[4];
     double grad_[4];
-    double y_[4];
-    double hy_[4];
-    double t_[kNumPoints];
-    double cos2w_[kNumPoints], cosw_[kNumPoints], sin2w_[kNumPoints], sinw_[kNumPoints];
-    double m_[kNumPoints];
+    // Single precision, as the targets come: widened where read, the same doubles as before.
+    float t_[kNumPoints];
     double maxStep_ = 0.0;
-    double lnLow_ = 0.0, lnHigh_ = 0.0, lnRange_ = 0.0;
-    double fs_ = kReferenceRateHz;
 };

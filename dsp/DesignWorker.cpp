@@ -1,10 +1,13 @@
 #include "DesignWorker.h"
 
+#include <algorithm>
 #include <system_error>
 #include <utility>
 
-DesignWorker::DesignWorker(Job job, std::chrono::milliseconds retryPause)
-    : job_(std::move(job)), retryPause_(retryPause) {
+DesignWorker::DesignWorker(Job job, std::chrono::milliseconds retryPause, IdleAction idle,
+                           std::chrono::milliseconds idleAfter)
+    : job_(std::move(job)), retryPause_(retryPause), idle_(std::move(idle)),
+      idleAfter_(idleAfter) {
     try {
         thread_ = std::thread([this] { run(); });
     } catch (const std::system_error&) {
@@ -36,21 +39,47 @@ void DesignWorker::waitIdle() {
 }
 
 void DesignWorker::run() {
+    using Clock = std::chrono::steady_clock;
     std::unique_lock<std::mutex> lock(mutex_);
-    bool again = false;
+    const auto fresh = [&] { return stop_ || posted_ != finished_; };
+    bool again = false;   // the job asked to be called again at retryAt
+    bool idleDue = false; // a run that a post asked for finished, and no idle action since
+    Clock::time_point retryAt, idleAt;
     for (;;) {
-        const auto fresh = [&] { return stop_ || posted_ != finished_; };
-        if (again)
-            wake_.wait_for(lock, retryPause_, fresh);
-        else
+        if (!again && !idleDue)
             wake_.wait(lock, fresh);
+        else if (!again)
+            wake_.wait_until(lock, idleAt, fresh);
+        else if (!idleDue)
+            wake_.wait_until(lock, retryAt, fresh);
+        else
+            wake_.wait_until(lock, std::min(retryAt, idleAt), fresh);
         if (stop_) break;
+        if (!fresh()) {
+            // A time-out: the idle action first (it frees, the job's repeat may then run).
+            const Clock::time_point now = Clock::now();
+            if (idleDue && now >= idleAt) {
+                idleDue = false;
+                lock.unlock();
+                idle_();
+                lock.lock();
+                continue;
+            }
+            if (!again || now < retryAt) continue;
+        }
+        const bool asked = posted_ != finished_;
         const std::uint64_t covered = posted_;
         lock.unlock();
         again = job_();
         lock.lock();
         finished_ = covered;
         done_.notify_all();
+        const Clock::time_point end = Clock::now();
+        retryAt = end + retryPause_;
+        if (asked && idle_) {
+            idleDue = true;
+            idleAt = end + idleAfter_;
+        }
     }
     // Nobody waits for a stopped worker; waitIdle is not called during destruction.
     finished_ = posted_;

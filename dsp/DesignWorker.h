@@ -16,18 +16,31 @@
 // owner waits for another thread before it can finish, for example for the audio thread to give
 // up an object that is then freed).
 //
+// Idle action: once idleAfter has passed without a post since the last run that a post asked
+// for, the worker calls it, once, on its own thread (so it never overlaps the job). An owner
+// frees there what it keeps only to make back-to-back jobs cheap (a design workspace kept while
+// a knob is dragged). The pauses between a job's own repeats do not count as posts.
+//
 // Threads: post, waitIdle and the destructor from the owner's control side (one thread at a
-// time, or serialised by the owner); the job runs on the worker thread only. Nothing here is for
-// the audio thread: post takes a mutex.
+// time, or serialised by the owner); the job and the idle action run on the worker thread only.
+// Nothing here is for the audio thread: post takes a mutex.
 class DesignWorker {
 public:
     using Job = std::function<bool()>;
+    using IdleAction = std::function<void()>;
+
+    // A second is a long pause in a knob drag (designs come at the redesign rate, 10 or more a
+    // second) and short against the time a setting stays unchanged.
+    static constexpr std::chrono::milliseconds kDefaultIdleAfter{1000};
+    static constexpr std::chrono::milliseconds kDefaultRetryPause{20};
 
     // Starts the thread. When no thread can be started, isRunning() is false and the owner runs
-    // its job itself.
-    explicit DesignWorker(Job job,
-                          std::chrono::milliseconds retryPause = std::chrono::milliseconds(20));
-    // Lets a running job finish, drops a request not yet started, and joins the thread.
+    // its job itself (and nothing calls the idle action).
+    explicit DesignWorker(Job job, std::chrono::milliseconds retryPause = kDefaultRetryPause,
+                          IdleAction idle = nullptr,
+                          std::chrono::milliseconds idleAfter = kDefaultIdleAfter);
+    // Lets a running job (or idle action) finish, drops a request not yet started, and joins
+    // the thread. A pending idle action is not called.
     ~DesignWorker();
     DesignWorker(const DesignWorker&) = delete;
     DesignWorker& operator=(const DesignWorker&) = delete;
@@ -36,7 +49,8 @@ public:
 
     // Asks for one more run of the job, after the one that may be running.
     void post();
-    // Returns once the job has run to its end after every post made before this call.
+    // Returns once the job has run to its end after every post made before this call. It does
+    // not wait for the idle action, which may run at any time after.
     void waitIdle();
 
 private:
@@ -44,6 +58,8 @@ private:
 
     Job job_;
     std::chrono::milliseconds retryPause_;
+    IdleAction idle_;
+    std::chrono::milliseconds idleAfter_;
     std::mutex mutex_;
     std::condition_variable wake_; // to the worker: a post, or the stop
     std::condition_variable done_; // to waitIdle: a run finished

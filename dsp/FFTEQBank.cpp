@@ -27,7 +27,10 @@ FFTEQBank::~FFTEQBank() {
 
 bool FFTEQBank::startDesignWorker() {
     if (worker_) return true;
-    auto worker = std::make_unique<DesignWorker>([this] { return runDesignJob(); });
+    // The workspace goes once designs stop coming (a knob let go); the next one builds it again.
+    auto worker = std::make_unique<DesignWorker>([this] { return runDesignJob(); },
+                                                 DesignWorker::kDefaultRetryPause,
+                                                 [this] { designer_.release(); });
     if (!worker->isRunning()) return false;
     // Whatever ran synchronously so far is complete: the worker starts from an empty slot.
     worker_ = std::move(worker);
@@ -218,8 +221,7 @@ void FFTEQBank::processCascades(Sample** buffers, int numFrames, int numChannels
         EQBank::processDouble(buffers, numFrames, numChannels);
 }
 
-template <class Sample>
-void FFTEQBank::process(Sample** buffers, int numFrames, int numChannels) {
+template <class Sample> void FFTEQBank::process(Sample** buffers, int numFrames, int numChannels) {
     if (numFrames <= 0) return;
     if (routes_.take()) {
         const Route& r = routes_.front();

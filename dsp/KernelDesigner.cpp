@@ -268,6 +268,7 @@ bool KernelDesigner::designFIR(PartitionedConvolver& convolver, const RowPrototy
     const int nw = convolver.twiddleCount();
     const double* w = convolver.twiddles();
     const RealTransform& real = realTransformFor(minimum ? 2 * n : n);
+    noteWorkspaceBytes();
     double* a = spectrum_.data();
     halfSpectrumToKernel(a, n, real, ip, nw, w);
     // A NaN from any row would silence the output for good; the previous kernel stays instead.
@@ -350,12 +351,17 @@ void KernelDesigner::release() {
     binsLength_ = 0;
     binsRateHz_ = 0.0f;
     real_.reset();
+    noteWorkspaceBytes();
 }
 
-std::size_t KernelDesigner::workspaceBytes() const {
+void KernelDesigner::noteWorkspaceBytes() {
     std::size_t bytes =
         (spectrum_.capacity() + magnitude_.capacity() + phasor_.capacity()) * sizeof(double) +
         (binHz_.capacity() + binNegSq_.capacity()) * sizeof(float);
     if (real_) bytes += static_cast<std::size_t>(real_->maxLength() / 4) * sizeof(double);
-    return bytes;
+    workspaceBytes_.store(bytes, std::memory_order_relaxed);
+}
+
+std::size_t KernelDesigner::workspaceBytes() const {
+    return workspaceBytes_.load(std::memory_order_relaxed);
 }

@@ -3,6 +3,7 @@
 #include "FIRDesign.h"
 #include "RealTransform.h"
 
+#include <atomic>
 #include <cstddef>
 #include <memory>
 #include <vector>
@@ -11,7 +12,10 @@ class PartitionedConvolver;
 
 // Designs the engine's FIR kernels from row snapshots (FIRDesign.h) in a workspace kept between
 // designs: the spectrum, the bin frequencies of the last length and rate, and the cosines of
-// the real transforms. A redesign of the same length therefore allocates nothing.
+// the real transforms. A redesign of the same length therefore allocates nothing. The workspace
+// is several MB at 131072 taps: an owner keeps it while designs come often and releases it once
+// they stop (a DesignWorker's idle action, after an idle second); the next design builds it
+// again, with the same kernel as a result.
 //
 // The cost of a design, N the kernel length: one pass over the N/2 + 1 bins for each row that is
 // not flat (its magnitude, and in "Analogue Phase" its phase as a unit phasor instead of an
@@ -21,7 +25,8 @@ class PartitionedConvolver;
 //
 // Threads: one thread at a time per object; the convolvers it designs into must have no other
 // thread calling setKernel at the same time. Never the audio thread (it allocates while the
-// workspace grows and calls setKernel).
+// workspace grows and calls setKernel). workspaceBytes alone may be called from any thread,
+// also while the designing thread releases the workspace.
 class KernelDesigner {
 public:
     // The kernel of mode (2 minimum phase, 3 analogue phase, 4 linear phase) for the rows
@@ -36,6 +41,7 @@ public:
 
     // Frees the workspace; the next design builds what it needs again.
     void release();
+    // Bytes the workspace holds (as of the end of the last design or release); any thread.
     std::size_t workspaceBytes() const;
 
     // Steps of the designs, also serving the free functions of FIRDesign.h.
@@ -55,6 +61,7 @@ private:
     void accumulateRows(const RowPrototype* rows, int bins, bool withPhase);
     void fillHalfSpectrum(int n, bool withPhase);
     const RealTransform& realTransformFor(int length);
+    void noteWorkspaceBytes();
 
     std::vector<double> spectrum_;  // n doubles, 2n for minimum phase
     std::vector<double> magnitude_; // product of the rows' magnitudes per bin, 1/n included
@@ -64,4 +71,6 @@ private:
     int binsLength_ = 0;
     float binsRateHz_ = 0.0f;
     std::unique_ptr<RealTransform> real_;
+    // Published for workspaceBytes: the release may run on a worker while another thread asks.
+    std::atomic<std::size_t> workspaceBytes_{0};
 };

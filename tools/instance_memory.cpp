@@ -1,9 +1,11 @@
 // One Plug instance at a given FIR length and mode, running audio, with its heap figures: run it
-// under heaptrack (tools/memory.sh) for the peak, and it prints the heap in use at the end and
-// the bytes the setting needs by the sizes of its buffers.
+// under heaptrack (tools/memory.sh) for the peak, and it prints the heap in use right after the
+// audio, the heap once the design worker has idled long enough to give its workspace back
+// ("settled"), and the bytes the setting needs by the sizes of its buffers.
 //
 // Usage: instance_memory <mode 0..4> <"FFT IR Len" 0..3> [seconds of audio, default 3]
 // Run it with HOME and the XDG folders pointed at a throw-away folder: it stores a preference.
+#include "DesignWorker.h"
 #include "GlobalPrefs.h"
 #include "ParamIds.h"
 #include "PartitionedConvolver.h"
@@ -12,8 +14,10 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -48,10 +52,16 @@ int main(int argc, char** argv) {
     const int mode = std::atoi(argv[1]) % 5, lengthIndex = std::atoi(argv[2]) & 3;
     const double seconds = argc > 3 ? std::atof(argv[3]) : 3.0;
     const int n = kIRLengths[lengthIndex];
-    const double before = heapInUse();
+    const double start = heapInUse();
 
     globalPrefs().init(nullptr);
     globalPrefs().set("FFT IR Len", lengthIndex);
+    // What the first instance of a process builds for every later one (the preferences'
+    // defaults, the parameter tables) is not this instance's: a throw-away instance builds it
+    // first, and it is reported apart.
+    delete new Plug(nullptr);
+    const double before = heapInUse();
+    const double shared = before - start;
     auto* plug = new Plug(nullptr);
     plug->loadPreferences();
     plug->setParameter(kMode, plug->plainToNormalized(kMode, static_cast<float>(mode)));
@@ -73,15 +83,19 @@ int main(int argc, char** argv) {
     }
     plug->waitForDesigns();
     const double resident = heapInUse() - before;
+    // Past the worker's quiet time, with a margin for a loaded machine.
+    std::this_thread::sleep_for(DesignWorker::kDefaultIdleAfter + std::chrono::milliseconds(500));
+    const double settled = heapInUse() - before;
 
     // What the setting needs: the long convolver only in the FIR modes, the 64-tap one always,
     // the three delay lines of half the FIR length always (they hold the latest input so that a
     // switch to a mode with latency continues without a gap).
     const double fir = mode >= 2 ? convolverBytes(n) : 0.0;
     const double need = fir + convolverBytes(64) + 3.0 * (n / 2) * sizeof(double);
-    std::printf("mode %d length %d: heap in use %.2f MB, needed %.2f MB (long convolver %.2f MB), "
-                "ratio %.3f\n",
-                mode, n, resident / 1e6, need / 1e6, fir / 1e6, resident / need);
+    std::printf("mode %d length %d: heap in use %.2f MB, settled %.2f MB, needed %.2f MB (long "
+                "convolver %.2f MB), ratio %.3f, settled %.3f; process-wide %.3f MB\n",
+                mode, n, resident / 1e6, settled / 1e6, need / 1e6, fir / 1e6, resident / need,
+                settled / need, shared / 1e6);
     delete plug;
     return 0;
 }

@@ -1,6 +1,7 @@
 #!/bin/sh
 # Heap of one Plug instance at the default FIR length (8k) and at 131072 taps, in a FIR mode
-# ("Linear Phase") and in "Digital", under heaptrack: peak and in-use heap against the bytes the
+# ("Linear Phase") and in "Digital", under heaptrack: peak, in-use heap right after the audio and
+# once the design worker has idled ("settled", about 1.5 s later), against the bytes the
 # setting's buffers need. Usage: tools/memory.sh <build dir>
 set -eu
 build=${1:?usage: memory.sh <build dir>}

@@ -68,3 +68,81 @@ TEST(DesignWorker, DestructionJoinsWithWorkPending) {
     std::this_thread::sleep_for(20ms);
     EXPECT_EQ(runs.load(), after) << "nothing runs once the worker is gone";
 }
+
+namespace {
+
+// Polls until pred holds or a generous limit passes (the machine may be loaded; nothing here
+// measures time).
+template <class Pred> bool eventually(Pred pred) {
+    const auto end = std::chrono::steady_clock::now() + 5s;
+    while (!pred()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(1ms);
+    }
+    return true;
+}
+
+} // namespace
+
+// The idle action comes once per quiet spell after posted work, on the worker's thread; none
+// before the first post, and none again until another post.
+TEST(DesignWorker, IdleActionRunsOnceAfterEachQuietSpell) {
+    std::atomic<int> runs{0}, idles{0};
+    std::atomic<std::thread::id> jobThread{}, idleThread{};
+    DesignWorker worker(
+        [&] {
+            jobThread = std::this_thread::get_id();
+            ++runs;
+            return false;
+        },
+        1ms,
+        [&] {
+            idleThread = std::this_thread::get_id();
+            ++idles;
+        },
+        5ms);
+    std::this_thread::sleep_for(20ms);
+    EXPECT_EQ(idles.load(), 0) << "nothing ran, nothing to free";
+    for (int spell = 1; spell <= 2; ++spell) {
+        worker.post();
+        worker.waitIdle();
+        ASSERT_TRUE(eventually([&] { return idles.load() == spell; })) << spell;
+        std::this_thread::sleep_for(20ms);
+        EXPECT_EQ(idles.load(), spell) << "once per quiet spell";
+    }
+    EXPECT_EQ(runs.load(), 2) << "the idle action is not a run of the job";
+    EXPECT_EQ(idleThread.load(), jobThread.load());
+    EXPECT_NE(idleThread.load(), std::this_thread::get_id());
+}
+
+// Until the quiet time has passed after the last posted run, the idle action waits (a quiet
+// time no test outlives), and destruction drops it.
+TEST(DesignWorker, IdleActionWaitsForTheQuietTime) {
+    std::atomic<int> idles{0};
+    {
+        DesignWorker worker([] { return false; }, 1ms, [&] { ++idles; }, std::chrono::hours(1));
+        for (int i = 0; i < 20; ++i) {
+            worker.post();
+            worker.waitIdle();
+        }
+        std::this_thread::sleep_for(20ms);
+    }
+    EXPECT_EQ(idles.load(), 0);
+}
+
+// A job that keeps asking to be called again (its owner waits for the audio thread) does not
+// hold the idle action off: its repeats are not posts.
+TEST(DesignWorker, RepeatsOfTheJobDoNotHoldTheIdleActionOff) {
+    std::atomic<int> runs{0}, idles{0};
+    DesignWorker worker(
+        [&] {
+            ++runs;
+            return true;
+        },
+        1ms, [&] { ++idles; }, 5ms);
+    worker.post();
+    ASSERT_TRUE(eventually([&] { return idles.load() == 1; }));
+    const int before = runs.load();
+    EXPECT_TRUE(eventually([&] { return runs.load() > before + 2; })) << "still repeating";
+    EXPECT_EQ(idles.load(), 1);
+}
