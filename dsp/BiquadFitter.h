@@ -25,9 +25,9 @@ public:
     // was taken back; -1: the step was accepted.
     int iterate();
 
-    double x[4];          // b1/b0, b2/b0, a1, a2
-    double g;             // the section is {g, g x1, g x2, x3, x4}
-    const double* omega;  // kNumPoints grid angles, radians per sample (the shared table)
+    double x[4];         // b1/b0, b2/b0, a1, a2
+    double g;            // the section is {g, g x1, g x2, x3, x4}
+    const double* omega; // kNumPoints grid angles, radians per sample (the shared table)
 
 private:
     struct Grid;

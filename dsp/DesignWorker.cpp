@@ -6,8 +6,7 @@
 
 DesignWorker::DesignWorker(Job job, std::chrono::milliseconds retryPause, IdleAction idle,
                            std::chrono::milliseconds idleAfter)
-    : job_(std::move(job)), retryPause_(retryPause), idle_(std::move(idle)),
-      idleAfter_(idleAfter) {
+    : job_(std::move(job)), retryPause_(retryPause), idle_(std::move(idle)), idleAfter_(idleAfter) {
     try {
         thread_ = std::thread([this] { run(); });
     } catch (const std::system_error&) {
