@@ -1,4 +1,5 @@
 #include "FFTEQBank.h"
+#include "EngineProbes.h"
 #include "FIRDesign.h"
 #include "KaiserWindow.h"
 #include "PartitionedConvolver.h"
@@ -18,14 +19,7 @@ namespace {
 constexpr float kRateHz = 48000.0f;
 constexpr double kPi = 3.14159265358979323846;
 
-void setRow(FFTEQBank& eq, int row, int type, float freqHz, float gainDb, float q, int order) {
-    eq.setBypass(0, row, -1);
-    eq.setType(type, row, -1);
-    eq.setFrequency(freqHz, row, -1);
-    eq.setGain(gainDb, row, -1);
-    eq.setQ(q, row, -1);
-    eq.setOrder(order, row, -1);
-}
+using engineprobes::setRow;
 
 // A setting with something in every region of the spectrum.
 void busySetting(FFTEQBank& eq) {
@@ -365,7 +359,8 @@ TEST(FFTEQBank, RecursiveModesKeepNoLongConvolver) {
     busySetting(eq);
     eq.setMode(kModeLinearPhase);
     const std::size_t fir = eq.firStageBytes();
-    EXPECT_GE(fir, PartitionedConvolver(8192).memoryBytes()) << "the convolver of 8192 taps and more";
+    EXPECT_GE(fir, PartitionedConvolver(8192).memoryBytes())
+        << "the convolver of 8192 taps and more";
     for (int mode : {kModeDigital, kModeDigitalPlus}) {
         eq.setMode(mode);
         std::vector<double> l(64, 0.0), r(64, 0.0);

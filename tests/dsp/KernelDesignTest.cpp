@@ -3,6 +3,7 @@
 // transforms of the full length, one prototype evaluation per row and bin through the analogue
 // section functions, the phase as a sum of arctangents rounded to single precision.
 #include "Analog.h"
+#include "EngineProbes.h"
 #include "FFTEQBank.h"
 #include "FIRDesign.h"
 #include "KaiserWindow.h"
@@ -18,6 +19,9 @@
 #include <vector>
 
 namespace {
+
+using engineprobes::installedKernel;
+using engineprobes::setRow;
 
 constexpr float kRateHz = 48000.0f;
 constexpr double kPi = 3.14159265358979323846;
@@ -100,15 +104,6 @@ std::vector<double> referenceKernel(const RowPrototype* rows, int n, float rateH
     return x;
 }
 
-// The kernel the convolver was given, read back as its impulse response.
-std::vector<double> installedKernel(PartitionedConvolver& c) {
-    const int n = c.getSize();
-    c.reset();
-    std::vector<double> h(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i) c.processMono(i == 0 ? 1.0 : 0.0, &h[static_cast<size_t>(i)]);
-    return h;
-}
-
 double peakOf(const std::vector<double>& h) {
     double p = 0.0;
     for (double v : h) p = std::fmax(p, std::fabs(v));
@@ -125,15 +120,6 @@ struct Setting {
     const char* name;
     void (*apply)(FFTEQBank&);
 };
-
-void setRow(FFTEQBank& eq, int row, int type, float freqHz, float gainDb, float q, int order) {
-    eq.setBypass(0, row, -1);
-    eq.setType(type, row, -1);
-    eq.setFrequency(freqHz, row, -1);
-    eq.setGain(gainDb, row, -1);
-    eq.setQ(q, row, -1);
-    eq.setOrder(order, row, -1);
-}
 
 const Setting kSettings[] = {
     {"flat", [](FFTEQBank&) {}},

@@ -1,6 +1,7 @@
 // The design workspace given back by the design worker's idle action, and built again by the
 // next design: the same kernel, bit for bit, as from the workspace kept between designs.
 #include "DesignWorker.h"
+#include "EngineProbes.h"
 #include "FFTEQBank.h"
 #include "FIRDesign.h"
 #include "KernelDesigner.h"
@@ -21,13 +22,7 @@ namespace {
 constexpr float kRateHz = 48000.0f;
 constexpr int kTaps = 2048;
 
-std::vector<double> installedKernel(PartitionedConvolver& c) {
-    const int n = c.getSize();
-    c.reset();
-    std::vector<double> h(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i) c.processMono(i == 0 ? 1.0 : 0.0, &h[static_cast<size_t>(i)]);
-    return h;
-}
+using engineprobes::installedKernel;
 
 void busyRows(RowPrototype* rows) {
     FFTEQBank eq;
@@ -40,14 +35,8 @@ void busyRows(RowPrototype* rows) {
                     {2, kTypeBell, 400.0f, -3.0f, 1.5f, 2},
                     {4, kTypeBell, 3000.0f, 6.0f, 1.0f, 2},
                     {7, kTypeLPF, 15000.0f, 0.0f, 0.707f, 6}};
-    for (const auto& s : settings) {
-        eq.setBypass(0, s.row, -1);
-        eq.setType(s.type, s.row, -1);
-        eq.setFrequency(s.freqHz, s.row, -1);
-        eq.setGain(s.gainDb, s.row, -1);
-        eq.setQ(s.q, s.row, -1);
-        eq.setOrder(s.order, s.row, -1);
-    }
+    for (const auto& s : settings)
+        engineprobes::setRow(eq, s.row, s.type, s.freqHz, s.gainDb, s.q, s.order);
     eq.update(true);
     snapshotRows(eq, 0, rows);
 }
