@@ -52,6 +52,47 @@ SOLVANTA_INLINE double fusedSection(const double* c, double x, double x1, double
     return fma(-c[3], y1, fma(c[0], x, q));
 }
 
+// The plain loop: section after section over the whole block, one sample at a time; kFused
+// takes the fused kernels' order, with fma(a, b, c) rounding a * b + c once.
+template <bool kFused, class Sample, class Fma>
+void plainLoop(const LaneSpan& lanes, Sample* const* buffers, int numFrames, Fma fma) {
+    for (int ch = 0; ch < kChannels; ++ch) {
+        Sample* buf = buffers[ch];
+        if (buf == nullptr) continue;
+        for (int s = 0; s < lanes.slots[ch]; ++s) {
+            const int lane = 2 * s + ch;
+            double c[5];
+            for (int i = 0; i < 5; ++i) c[i] = lanes.at(kCurrent + i, lane);
+            const double ramp = lanes.at(kRampAtStart, lane);
+            double x1 = lanes.at(kX1, lane), x2 = lanes.at(kX2, lane);
+            double y1 = lanes.at(kY1, lane), y2 = lanes.at(kY2, lane);
+            for (int j = 0; j < numFrames; ++j) {
+                if (lanes.ramps && ramp - j >= 0.0)
+                    for (int i = 0; i < 5; ++i)
+                        c[i] =
+                            lanes.at(kTarget + i, lane) - (ramp - j) * lanes.at(kDelta + i, lane);
+                const double x = static_cast<double>(buf[j]);
+                double y;
+                if constexpr (kFused)
+                    y = fusedSection<Sample>(c, x, x1, x2, y1, y2, fma);
+                else
+                    y = c[0] * x + c[1] * x1 + c[2] * x2 - c[3] * y1 - c[4] * y2;
+                if constexpr (sizeof(Sample) == sizeof(float)) {
+                    y = (y + kStateOffset) - kStateOffset;
+                    float o = static_cast<float>(y);
+                    o = static_cast<float>(static_cast<double>(o) + kOutputOffset);
+                    buf[j] = static_cast<float>(static_cast<double>(o) - kOutputOffset);
+                } else {
+                    buf[j] = y;
+                }
+                x2 = x1, x1 = x, y2 = y1, y1 = y;
+            }
+            lanes.at(kX1, lane) = x1, lanes.at(kX2, lane) = x2;
+            lanes.at(kY1, lane) = y1, lanes.at(kY2, lane) = y2;
+        }
+    }
+}
+
 // What stays in registers while a group runs: G vectors of lanes. The history is a two-entry
 // ring indexed by the parity of the round: round t reads x1 from slot (t + 1) & 1 and x2 from
 // slot t & 1, then writes x into slot t & 1 (with an odd skew D, the lanes of odd sections start

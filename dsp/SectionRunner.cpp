@@ -13,52 +13,11 @@
 namespace sectionrunner {
 namespace {
 
-using kernel::kOffsetsVanishAbove;
-using kernel::kOutputOffset;
-using kernel::kStateOffset;
-
-// The plain loop: section after section over the whole block, one sample at a time; kFused
-// takes the fused kernels' order and rounding.
-template <bool kFused, class Sample>
-void runPlain(const LaneSpan& lanes, Sample* const* buffers, int numFrames) {
-    for (int ch = 0; ch < kChannels; ++ch) {
-        Sample* buf = buffers[ch];
-        if (buf == nullptr) continue;
-        for (int s = 0; s < lanes.slots[ch]; ++s) {
-            const int lane = 2 * s + ch;
-            double c[5];
-            for (int i = 0; i < 5; ++i) c[i] = lanes.at(kCurrent + i, lane);
-            const double ramp = lanes.at(kRampAtStart, lane);
-            double x1 = lanes.at(kX1, lane), x2 = lanes.at(kX2, lane);
-            double y1 = lanes.at(kY1, lane), y2 = lanes.at(kY2, lane);
-            for (int j = 0; j < numFrames; ++j) {
-                if (lanes.ramps && ramp - j >= 0.0)
-                    for (int i = 0; i < 5; ++i)
-                        c[i] =
-                            lanes.at(kTarget + i, lane) - (ramp - j) * lanes.at(kDelta + i, lane);
-                const double x = static_cast<double>(buf[j]);
-                double y;
-                if constexpr (kFused)
-                    y = kernel::fusedSection<Sample>(
-                        c, x, x1, x2, y1, y2,
-                        [](double a, double b, double d) { return std::fma(a, b, d); });
-                else
-                    y = c[0] * x + c[1] * x1 + c[2] * x2 - c[3] * y1 - c[4] * y2;
-                if constexpr (sizeof(Sample) == sizeof(float)) {
-                    y = (y + kStateOffset) - kStateOffset;
-                    float o = static_cast<float>(y);
-                    o = static_cast<float>(static_cast<double>(o) + kOutputOffset);
-                    buf[j] = static_cast<float>(static_cast<double>(o) - kOutputOffset);
-                } else {
-                    buf[j] = y;
-                }
-                x2 = x1, x1 = x, y2 = y1, y1 = y;
-            }
-            lanes.at(kX1, lane) = x1, lanes.at(kX2, lane) = x2;
-            lanes.at(kY1, lane) = y1, lanes.at(kY2, lane) = y2;
-        }
-    }
-}
+// A type of this file's own: the loop compiled here for any x86-64 is never taken for the one
+// the AVX2 file compiles (the template's instances differ by it).
+struct LibraryFma {
+    double operator()(double a, double b, double c) const { return std::fma(a, b, c); }
+};
 
 #if defined(__SSE2__)
 // Two lanes: one section of both channels.
@@ -140,10 +99,15 @@ void dispatch(const LaneSpan& lanes, Sample* const* buffers, int numFrames) {
         return;
 #endif
     case Kernel::PlainFused:
-        runPlain<true>(lanes, buffers, numFrames);
+        // Where the fused kernel runs, its reference takes the instruction itself: a library's
+        // fma need not round once (a Windows runtime's does not).
+        if (detect(Kernel::Avx2))
+            wide::runPlainFused(lanes, buffers, numFrames);
+        else
+            kernel::plainLoop<true>(lanes, buffers, numFrames, LibraryFma{});
         return;
     default:
-        runPlain<false>(lanes, buffers, numFrames);
+        kernel::plainLoop<false>(lanes, buffers, numFrames, LibraryFma{});
         return;
     }
 }

@@ -83,7 +83,21 @@ struct Avx2 {
     }
 };
 
+// A type of this file's own, so that the plain loop's instances compiled here stay here.
+struct HardwareFma {
+    double operator()(double a, double b, double c) const {
+        return _mm_cvtsd_f64(_mm_fmadd_sd(_mm_set_sd(a), _mm_set_sd(b), _mm_set_sd(c)));
+    }
+};
+
 } // namespace
+
+void runPlainFused(const LaneSpan& lanes, float* const* buffers, int numFrames) {
+    kernel::plainLoop<true>(lanes, buffers, numFrames, HardwareFma{});
+}
+void runPlainFused(const LaneSpan& lanes, double* const* buffers, int numFrames) {
+    kernel::plainLoop<true>(lanes, buffers, numFrames, HardwareFma{});
+}
 
 void runAvx2(const LaneSpan& lanes, float* const* buffers, int numFrames) {
     kernel::runGroups<Avx2, 2, 2>(lanes, buffers, numFrames);

@@ -18,6 +18,10 @@ constexpr bool kHaveAvx512 = false;
 
 void runAvx2(const LaneSpan& lanes, float* const* buffers, int numFrames);
 void runAvx2(const LaneSpan& lanes, double* const* buffers, int numFrames);
+// The plain loop in the fused order with the processor's fused multiply-add: the reference of
+// the AVX2 kernel, where it runs.
+void runPlainFused(const LaneSpan& lanes, float* const* buffers, int numFrames);
+void runPlainFused(const LaneSpan& lanes, double* const* buffers, int numFrames);
 void runAvx512(const LaneSpan& lanes, float* const* buffers, int numFrames);
 void runAvx512(const LaneSpan& lanes, double* const* buffers, int numFrames);
 
