@@ -27,6 +27,26 @@ int ConvolverKernelSlots::beginWrite() {
     }
 }
 
+size_t ConvolverKernelSlots::trimSpare() {
+    // acquire, as in beginWrite: the audio side's last reads of a slot it gave up come first.
+    const uint32_t s = state_.load(std::memory_order_acquire);
+    const uint32_t pending = s & kPendingMask, held = s >> kHeldShift;
+    // The audio side takes only the published slot and gives slots up: what is free now stays
+    // free until this thread publishes it.
+    size_t freed = 0;
+    bool keptOne = pending != kNone; // a next write goes into the published slot
+    for (int i = 0; i < kSlots; ++i) {
+        if ((held & (1u << i)) != 0 || pending == static_cast<uint32_t>(i)) continue;
+        if (!keptOne) {
+            keptOne = true; // beginWrite takes the first free slot
+            continue;
+        }
+        freed += buffers_[i].capacity() * sizeof(double);
+        std::vector<double>().swap(buffers_[i]);
+    }
+    return freed;
+}
+
 void ConvolverKernelSlots::publish(int slot) {
     uint32_t s = state_.load(std::memory_order_relaxed);
     // release: the kernel's contents happen before the audio side's take-over.

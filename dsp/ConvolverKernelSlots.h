@@ -32,6 +32,11 @@ public:
     int beginWrite();
     std::vector<double>& buffer(int slot) { return buffers_[slot]; }
     void publish(int slot);
+    // Control side: frees the buffers of the slots that are neither held nor published, all
+    // but the one the next write takes (so that it needs no allocation). The third buffer
+    // serves only two kernels in quick succession; once the audio side let go it may go.
+    // Returns the bytes freed.
+    size_t trimSpare();
     // Control side: the bytes the kernel buffers hold.
     size_t bytes() const {
         size_t b = 0;

@@ -27,10 +27,14 @@ FFTEQBank::~FFTEQBank() {
 
 bool FFTEQBank::startDesignWorker() {
     if (worker_) return true;
-    // The workspace goes once designs stop coming (a knob let go); the next one builds it again.
+    // The workspace goes once designs stop coming (a knob let go), and so does what the long
+    // convolver keeps only for kernels in quick succession; the next design builds them again.
     auto worker = std::make_unique<DesignWorker>([this] { return runDesignJob(); },
                                                  DesignWorker::kDefaultRetryPause,
-                                                 [this] { designer_.release(); });
+                                                 [this] {
+                                                     designer_.release();
+                                                     if (large_) large_->trimControlSide();
+                                                 });
     if (!worker->isRunning()) return false;
     // Whatever ran synchronously so far is complete: the worker starts from an empty slot.
     worker_ = std::move(worker);

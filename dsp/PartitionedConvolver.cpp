@@ -152,6 +152,13 @@ size_t PartitionedConvolver::memoryBytes() const {
     return b;
 }
 
+size_t PartitionedConvolver::trimControlSide() {
+    size_t freed = scratch_.capacity() * sizeof(double);
+    std::vector<double>().swap(scratch_);
+    if (kernels_) freed += kernels_->trimSpare();
+    return freed;
+}
+
 void PartitionedConvolver::reset() {
     std::fill(headHistory_.begin(), headHistory_.end(), 0.0);
     std::fill(headOutput_.begin(), headOutput_.end(), 0.0);

@@ -77,6 +77,9 @@ public:
     // Control thread: the bytes of every array the convolver owns (heap only), the kernel
     // buffers as far as they exist yet (up to three).
     size_t memoryBytes() const;
+    // Control thread: frees what only a burst of kernels needs (a third kernel buffer, the
+    // transform space of setKernel); the next setKernel builds it again. Returns the bytes.
+    size_t trimControlSide();
 
     // Samples for which a replaced kernel stays in use after a take-over.
     int kernelReleaseDelay() const { return releaseDelay_; }

@@ -1,5 +1,6 @@
 #include "PartitionedConvolver.h"
 #include "ConvolverGroup.h"
+#include "ConvolverKernelSlots.h"
 #include "SplitRadixFFT.h"
 
 #include "Signals.h"
@@ -14,6 +15,7 @@
 #include <new>
 #include <random>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 // Allocation counting for the audio-path test: every operator new on a thread that has set
@@ -563,6 +565,82 @@ TEST(PartitionedConvolver, KernelPublishedDuringTheReleaseDelayIsTakenOverWhenIt
     const auto d = directAt(h3, x, at);
     for (size_t i = 0; i < at.size(); ++i)
         ASSERT_NEAR(y[at[i]], d.y[i], tolerance(n, d.scale[i])) << at[i];
+}
+
+// Three kernels in quick succession need the third buffer; once the audio side has let go of
+// the replaced one, the control side frees it and the transform space, and the next kernels
+// (into the buffer kept, then into one built again) are still taken over exactly.
+TEST(PartitionedConvolver, TrimmedControlSideFreesTheThirdBufferAndKernelsStillTakeOver) {
+    constexpr int n = 32768, first = 3000;
+    const auto h1 = noise(n, 150), h2 = noise(n, 151), h3 = noise(n, 152), h4 = noise(n, 153),
+               h5 = noise(n, 154);
+    PartitionedConvolver conv(n);
+    const int delay = conv.kernelReleaseDelay();
+    const int frames = first + 2 * delay + 3 * n + 400;
+    const auto x = noise(frames, 155);
+    conv.setKernel(h1.data());
+    std::vector<double> y(static_cast<size_t>(frames));
+    size_t full = 0, trimmed = 0;
+    // h3 waits for h2's take-over to end, then h2's buffer is held for as long again.
+    const int fourth = first + 2 + 2 * delay + 10, fifth = fourth + n + 10;
+    for (int t = 0; t < frames; ++t) {
+        if (t == first) conv.setKernel(h2.data());
+        if (t == first + 1) conv.setKernel(h3.data());
+        if (t == fourth) {
+            full = conv.memoryBytes();
+            conv.trimControlSide();
+            trimmed = conv.memoryBytes();
+            conv.setKernel(h4.data()); // into the buffer kept
+        }
+        if (t == fifth) conv.setKernel(h5.data()); // the buffer freed, built again
+        double r;
+        conv.processStereo(x[t], 0.0, &y[t], &r);
+    }
+    // One kernel buffer of the three (at least 2.75 N doubles) and the transform space went.
+    EXPECT_GE(full - trimmed, static_cast<size_t>(2.75 * n) * sizeof(double));
+    for (const auto& [h, from, to] :
+         {std::tuple{&h4, fourth + n - 2, fifth}, std::tuple{&h5, fifth + n - 2, frames}}) {
+        std::vector<size_t> at;
+        for (int t = from; t < to; t += 11) at.push_back(static_cast<size_t>(t));
+        const auto d = directAt(*h, x, at);
+        for (size_t i = 0; i < at.size(); ++i)
+            ASSERT_NEAR(y[at[i]], d.y[i], tolerance(n, d.scale[i])) << at[i];
+    }
+}
+
+// The slots themselves: a trim frees neither what the audio side holds nor the slot the next
+// write takes, only a third buffer.
+TEST(ConvolverKernelSlots, TrimFreesOnlyASpareBeyondTheNextWritesSlot) {
+    ConvolverKernelSlots slots(8, 4);
+    auto write = [&slots](double v) {
+        const int s = slots.beginWrite();
+        slots.buffer(s).assign(8, v);
+        slots.publish(s);
+        return s;
+    };
+    auto ticks = [&slots](int count) {
+        for (int i = 0; i < count; ++i) slots.tick();
+    };
+    EXPECT_EQ(0u, slots.trimSpare()); // one buffer: the active one
+    const int a = write(1.0);
+    ASSERT_TRUE(slots.poll());  // a active, the first one retiring
+    const int b = write(2.0);   // a third buffer: two are held
+    EXPECT_FALSE(slots.poll()); // waits for the retiring one
+    ticks(4);
+    ASSERT_TRUE(slots.poll());        // b active, a retiring
+    EXPECT_EQ(0u, slots.trimSpare()); // a is held, the first one is the next write's
+    ticks(4);
+    const size_t freed = slots.trimSpare();
+    EXPECT_EQ(8 * sizeof(double), freed);
+    EXPECT_EQ(0u, slots.buffer(a).capacity());
+    EXPECT_EQ(8u, slots.buffer(b).size());
+    EXPECT_EQ(slots.active(), slots.buffer(b).data());
+    EXPECT_EQ(2.0, slots.active()[7]);
+    const int c = write(3.0); // into the buffer kept
+    EXPECT_NE(c, a);
+    EXPECT_NE(c, b);
+    ASSERT_TRUE(slots.poll());
+    EXPECT_EQ(3.0, slots.active()[0]);
 }
 
 TEST(PartitionedConvolver, ResetOfALongKernelRestartsLikeANewConvolver) {
