@@ -1,4 +1,5 @@
 #include "FFTEQBank.h"
+#include "DesignWorker.h"
 #include "EngineProbes.h"
 #include "FIRDesign.h"
 #include "KaiserWindow.h"
@@ -405,4 +406,50 @@ TEST(FFTEQBank, ControlAudioAndWorkerRunTogether) {
     running.store(false, std::memory_order_release);
     audio.join();
     eq.reset();
+}
+
+// Once designs stop, the worker frees the design workspace and the long convolver's spare
+// buffers while the audio runs on (ThreadSanitizer watches the trim against the audio thread);
+// the next design builds them again and reaches the audio.
+TEST(FFTEQBank, IdleWorkerFreesTheFIRExtrasWhileAudioRuns) {
+    FFTEQBank eq;
+    ASSERT_TRUE(eq.startDesignWorker());
+    eq.setSampleRate(kRateHz);
+    eq.setIRLength(8192);
+    busySetting(eq);
+    eq.setMode(kModeLinearPhase);
+    std::atomic<bool> running{true};
+    std::atomic<long> blocks{0};
+    std::thread audio([&] {
+        auto in = testsignals::noise<float>(128, 9, 0.5);
+        std::vector<float> l(128), r(128);
+        float* bufs[2] = {l.data(), r.data()};
+        while (running.load(std::memory_order_acquire)) {
+            std::copy(in.begin(), in.end(), l.begin());
+            std::copy(in.begin(), in.end(), r.begin());
+            eq.processFloat(bufs, 128, 2);
+            for (float v : l) ASSERT_TRUE(std::isfinite(v));
+            blocks.fetch_add(1, std::memory_order_release);
+        }
+    });
+    for (int i = 0; i < 3; ++i) { // a burst
+        eq.setGain(static_cast<float>(i), 2, -1);
+        eq.update(true);
+    }
+    eq.waitForDesigns();
+    const std::size_t busy = eq.firStageBytes();
+    // Past the worker's quiet second; its lock, taken again after the idle action, orders the
+    // reads below after the frees.
+    std::this_thread::sleep_for(DesignWorker::kDefaultIdleAfter + std::chrono::milliseconds(400));
+    eq.waitForDesigns();
+    const std::size_t idle = eq.firStageBytes();
+    EXPECT_LT(idle, busy);
+    eq.setGain(-6.0f, 2, -1);
+    eq.update(true);
+    eq.waitForDesigns();
+    EXPECT_GT(eq.firStageBytes(), idle) << "built again";
+    const long seen = blocks.load(std::memory_order_acquire);
+    while (blocks.load(std::memory_order_acquire) < seen + 200) std::this_thread::yield();
+    running.store(false, std::memory_order_release);
+    audio.join();
 }
