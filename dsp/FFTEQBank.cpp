@@ -29,12 +29,13 @@ bool FFTEQBank::startDesignWorker() {
     if (worker_) return true;
     // The workspace goes once designs stop coming (a knob let go), and so does what the long
     // convolver keeps only for kernels in quick succession; the next design builds them again.
-    auto worker = std::make_unique<DesignWorker>([this] { return runDesignJob(); },
-                                                 DesignWorker::kDefaultRetryPause,
-                                                 [this] {
-                                                     designer_.release();
-                                                     if (large_) large_->trimControlSide();
-                                                 });
+    auto worker = std::make_unique<DesignWorker>(
+        [this] { return runDesignJob(); }, DesignWorker::kDefaultRetryPause,
+        [this] {
+            const std::lock_guard<std::mutex> lock(trimMutex_);
+            designer_.release();
+            if (large_) large_->trimControlSide();
+        });
     if (!worker->isRunning()) return false;
     // Whatever ran synchronously so far is complete: the worker starts from an empty slot.
     worker_ = std::move(worker);
@@ -138,6 +139,7 @@ void FFTEQBank::publishRoute(const DesignRequest& request) {
 }
 
 std::size_t FFTEQBank::firStageBytes() const {
+    const std::lock_guard<std::mutex> lock(trimMutex_);
     auto convolverBytes = [](const PartitionedConvolver* c) -> std::size_t {
         return c == nullptr ? 0 : c->memoryBytes();
     };

@@ -80,7 +80,8 @@ public:
     void waitForDesigns();
 
     // Bytes the engine holds for its FIR stage: the large convolver (also one retired and not yet
-    // freed), the design workspace. Design side: only while no design runs (waitForDesigns).
+    // freed), the design workspace. Design side: only while no design runs (waitForDesigns); the
+    // worker's idle trim may run meanwhile, and is kept apart by a lock of the control side.
     std::size_t firStageBytes() const;
 
 private:
@@ -145,6 +146,8 @@ private:
     bool cascadesRan_ = false;
     PartitionedConvolver* convolverRan_ = nullptr;
 
+    // Between the worker's idle trim and firStageBytes (control side only, never the audio).
+    mutable std::mutex trimMutex_;
     // Last, so that it is stopped and joined before anything its job uses is destroyed.
     std::unique_ptr<DesignWorker> worker_;
 };
