@@ -39,7 +39,8 @@ constexpr int kDelay = 16; // rounds between a sample leaving its last section a
 // input of one round before: it comes third, not first). The float path rounds every section's
 // output to float, which lengthens the path to the next section: there the input comes last; the
 // double path takes the previous output last, which shortens the recursion of each section to one
-// operation. The bits are those of this scalar form (std::fma rounds once, as the vector forms do).
+// operation. The bits are those of this scalar form with an fma that rounds once, as the
+// vector forms do (the processor's instruction: a library's fma need not).
 template <class Sample> constexpr bool kInputLast = sizeof(Sample) == sizeof(float);
 
 template <class Sample, class F>
