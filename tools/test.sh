@@ -30,11 +30,8 @@ build=$(realpath -m "$build")
 cmake -S "$root" -B "$build-win" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
     -DSOLVANTA_WIN_DEPS="$deps" -DSOLVANTA_LINUX_BUILD="$build" -DSOLVANTA_TESTS=ON "$@"
 cmake --build "$build-win" -j"$(nproc)"
-# One Wine server for the whole run. Left to itself it exits 3 s after its last client and a new
-# one starts with the next: a test started in between can fail at once, without a line of output.
-wineserver="$(dirname "${SOLVANTA_WINE:-/usr/lib/wine/wine64}")/wineserver"
-"$root/tools/wine-run.sh" "$build-win/wineprefix" cmd /c exit >/dev/null 2>&1 || true
-WINEPREFIX="$build-win/wineprefix" "$wineserver" -w
-WINEPREFIX="$build-win/wineprefix" "$wineserver" -p
-trap 'WINEPREFIX="$build-win/wineprefix" "$wineserver" -k 2>/dev/null || true' EXIT
-ctest --test-dir "$build-win" --output-on-failure -j"$(nproc)"
+# A test that fails under Wine runs once more: a test program once failed to start under load
+# (0.01 s, not a line of output), most likely while Wine's server, which exits 3 s after its
+# last client, was going down. A persistent server would keep the tests' output pipes open and
+# hang CTest. What fails twice fails the run.
+ctest --test-dir "$build-win" --output-on-failure -j"$(nproc)" --repeat until-pass:2
