@@ -418,6 +418,29 @@ __attribute__((noinline)) void settledPairs(Regs<V, 2, 2>& r, const Context<V, 2
             r.x[v][i] = x[v][i], r.y[v][i] = y[v][i], r.out[v][i] = out[v][i];
 }
 
+// f(PairIndex<pair>{}) for the pairs 0 .. 3 of a group of two vectors, f(PairIndex<-1>{}) for
+// any other value: the loops above take the pair as a compile-time constant.
+template <int K> struct PairIndex { static constexpr int value = K; };
+template <class F> SOLVANTA_INLINE void withPair(int pair, F&& f) {
+    switch (pair) {
+    case 0:
+        f(PairIndex<0>{});
+        break;
+    case 1:
+        f(PairIndex<1>{});
+        break;
+    case 2:
+        f(PairIndex<2>{});
+        break;
+    case 3:
+        f(PairIndex<3>{});
+        break;
+    default:
+        f(PairIndex<-1>{});
+        break;
+    }
+}
+
 // A whole block of a group of two vectors with skew 2 whose channels both run kPair + 1
 // settled sections (lanes 2k and 2k + 1 hold section k), with every round unmasked: each
 // section's state is put back as it was loaded at the round it starts (until then it works on
@@ -500,20 +523,10 @@ SOLVANTA_INLINE bool tryPairBlock(Regs<V, G, D>& r, const Context<V, G, D, Sampl
     if constexpr (V::kSettledLoop && G == 2 && D == 2) {
         const int u = ctx.used[0];
         if (rampLast >= 0 || u != ctx.used[1] || u <= 0 || numFrames < 2 * u) return false;
-        switch (u - 1) {
-        case 0:
-            pairBlock<V, Sample, 0>(r, ctx, numFrames);
-            break;
-        case 1:
-            pairBlock<V, Sample, 1>(r, ctx, numFrames);
-            break;
-        case 2:
-            pairBlock<V, Sample, 2>(r, ctx, numFrames);
-            break;
-        default:
-            pairBlock<V, Sample, 3>(r, ctx, numFrames);
-            break;
-        }
+        withPair(u - 1, [&](auto pair) {
+            if constexpr (decltype(pair)::value >= 0)
+                pairBlock<V, Sample, decltype(pair)::value>(r, ctx, numFrames);
+        });
         ctx.flushed = numFrames + 2 * (u - 1);
         return true;
     } else {
@@ -534,23 +547,8 @@ SOLVANTA_INLINE void settledMiddle(Regs<V, G, D>& r, const Context<V, G, D, Samp
         if (end > t) {
             flush(ctx, t, numFrames);
             const bool pair = ctx.used[0] == ctx.used[1] && ctx.used[0] > 0;
-            switch (pair ? ctx.used[0] - 1 : -1) {
-            case 0:
-                settledPairs<V, Sample, 0>(r, ctx, t, end);
-                break;
-            case 1:
-                settledPairs<V, Sample, 1>(r, ctx, t, end);
-                break;
-            case 2:
-                settledPairs<V, Sample, 2>(r, ctx, t, end);
-                break;
-            case 3:
-                settledPairs<V, Sample, 3>(r, ctx, t, end);
-                break;
-            default:
-                settledPairs<V, Sample, -1>(r, ctx, t, end);
-                break;
-            }
+            withPair(pair ? ctx.used[0] - 1 : -1,
+                     [&](auto k) { settledPairs<V, Sample, decltype(k)::value>(r, ctx, t, end); });
             ctx.flushed = end;
         }
         if (end < to) rounds<V, G, D, Sample, false, false>(r, ctx, end, to, numFrames);

@@ -60,6 +60,10 @@ void mergedPass(double* left, double* right, Sample* outL, Sample* outR, int num
     state.envR = (er + 1.0) - 1.0;
 }
 
+} // namespace
+
+namespace outputpass {
+
 void scale(double* x, int count, double factor) noexcept {
     for (int i = 0; i < count; ++i) x[i] *= factor;
 }
@@ -70,7 +74,7 @@ bool exceeds(const double* x, int count, double threshold) noexcept {
     return false;
 }
 
-} // namespace
+} // namespace outputpass
 
 template <class Sample>
 bool finishStereoChunk(double* left, double* right, Sample* outL, Sample* outR, int numFrames,
@@ -97,13 +101,13 @@ template <class Sample>
 bool finishStereoChunkPlain(double* left, double* right, Sample* outL, Sample* outR, int numFrames,
                             const OutputPassSettings& settings, OutputPassState& state,
                             AnalyserRing& ring) noexcept {
-    scale(left, numFrames, settings.gain);
-    scale(right, numFrames, settings.gain);
+    outputpass::scale(left, numFrames, settings.gain);
+    outputpass::scale(right, numFrames, settings.gain);
     updateMeterEnvelopesPlain(state.envL, state.envR, left, right, numFrames, settings.attack,
                               settings.release);
     state.writePos = ring.capture(left, right, state.writePos, numFrames);
-    const bool clipped = exceeds(left, numFrames, settings.clipThreshold) ||
-                         exceeds(right, numFrames, settings.clipThreshold);
+    const bool clipped = outputpass::exceeds(left, numFrames, settings.clipThreshold) ||
+                         outputpass::exceeds(right, numFrames, settings.clipThreshold);
     for (int i = 0; i < numFrames; ++i) outL[i] = static_cast<Sample>(left[i]);
     for (int i = 0; i < numFrames; ++i) outR[i] = static_cast<Sample>(right[i]);
     return clipped;

@@ -23,6 +23,13 @@ struct OutputPassState {
     int writePos = 0;              // the analyser's write position
 };
 
+// The block loop's own separate steps, which finishStereoChunkPlain takes too: x scaled in
+// place, and whether any sample's magnitude is above threshold.
+namespace outputpass {
+void scale(double* x, int count, double factor) noexcept;
+bool exceeds(const double* x, int count, double threshold) noexcept;
+} // namespace outputpass
+
 // left and right (numFrames samples each) are scaled by the gain in place, followed by the
 // envelopes, captured into ring from state.writePos on and stored to outL and outR (which may
 // not overlap them). Returns whether a sample clipped.

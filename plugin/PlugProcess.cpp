@@ -43,15 +43,8 @@ void decodeMidSide(double* m, double* s, int count) noexcept {
     }
 }
 
-void scale(double* x, int count, double factor) noexcept {
-    for (int i = 0; i < count; ++i) x[i] *= factor;
-}
-
-bool exceeds(const double* x, int count, double threshold) noexcept {
-    for (int i = 0; i < count; ++i)
-        if (std::fabs(x[i]) > threshold) return true;
-    return false;
-}
+using outputpass::exceeds;
+using outputpass::scale;
 
 } // namespace
 

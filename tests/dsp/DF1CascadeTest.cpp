@@ -1,4 +1,5 @@
 #include "DF1Cascade.h"
+#include "EngineProbes.h"
 #include "Signals.h"
 
 #include <gtest/gtest.h>
@@ -12,34 +13,21 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kFs = 48000.0;
 
 // A cascade on its own, not bypassed: targets come straight from the test.
 struct PlainCascade : DF1Cascade {
     PlainCascade() {
         setBypass(0);
-        setInactive(0);  // publishes the un-bypassed state
+        setInactive(0); // publishes the un-bypassed state
     }
 };
-
-// A stable peaking section (cookbook form) to use as an arbitrary, realistic target.
-void peakingSection(double freqHz, double gainDb, double q, double* out) {
-    const double a = std::pow(10.0, gainDb / 40.0), w0 = 2.0 * kPi * freqHz / kFs;
-    const double alpha = std::sin(w0) / (2.0 * q), c = std::cos(w0);
-    const double a0 = 1.0 + alpha / a;
-    out[0] = (1.0 + alpha * a) / a0;
-    out[1] = -2.0 * c / a0;
-    out[2] = (1.0 - alpha * a) / a0;
-    out[3] = -2.0 * c / a0;
-    out[4] = (1.0 - alpha / a) / a0;
-}
 
 std::vector<double> sections(std::initializer_list<std::array<double, 3>> specs) {
     std::vector<double> out;
     for (const auto& s : specs) {
         double sec[5];
-        peakingSection(s[0], s[1], s[2], sec);
+        engineprobes::peakingSection(s[0], s[1], s[2], kFs, sec);
         out.insert(out.end(), sec, sec + 5);
     }
     return out;
@@ -60,7 +48,7 @@ void processInBlocks(DF1Cascade& f, std::vector<Sample>& buf, size_t begin, size
 } // namespace
 
 TEST(DF1Cascade, NewFilterLeavesBufferBitIdentical) {
-    DF1Cascade f;  // bypassed by default
+    DF1Cascade f; // bypassed by default
     auto in = testsignals::noise<float>(512, 1);
     auto buf = in;
     f.processFloat(buf.data(), 512);
@@ -85,7 +73,7 @@ TEST(DF1Cascade, RampStartsAtOldCoefficientsAndLandsExactlyOnTarget) {
     f.processDouble(buf.data(), 999);
     EXPECT_EQ(0, f.rampRemaining());
     for (int i = 0; i < 5; ++i) EXPECT_NE(target[i], f.currentCoefficients()[i]) << i;
-    f.processDouble(buf.data(), 1);  // sample index 1000 since the target: exactly the target
+    f.processDouble(buf.data(), 1); // sample index 1000 since the target: exactly the target
     for (int i = 0; i < 5; ++i) EXPECT_EQ(target[i], f.currentCoefficients()[i]) << i;
     EXPECT_LT(f.rampRemaining(), 0);
 }
@@ -96,7 +84,7 @@ TEST(DF1Cascade, TargetSetMidRampRestartsFromHalfwayCoefficients) {
     const auto b = sections({{{4000.0, -12.0, 2.0}}});
     f.setTargetCoefficients(a.data());
     std::vector<double> buf(4000, 0.0);
-    f.processDouble(buf.data(), 501);  // j = 500 uses target - 500 delta: half way
+    f.processDouble(buf.data(), 501); // j = 500 uses target - 500 delta: half way
     double halfway[5];
     for (int i = 0; i < 5; ++i) {
         halfway[i] = f.currentCoefficients()[i];
@@ -116,10 +104,10 @@ TEST(DF1Cascade, SameTargetAgainLeavesTheRunningRampAlone) {
     f.setTargetCoefficients(a.data());
     std::vector<double> buf(600, 0.0);
     f.processDouble(buf.data(), 500);
-    f.setTargetCoefficients(a.data());  // as the engine does for channel 1 on every redesign
+    f.setTargetCoefficients(a.data()); // as the engine does for channel 1 on every redesign
     f.processDouble(buf.data(), 1);
     EXPECT_EQ(499, f.rampRemaining());
-    f.setOrder(4);  // a new section count is a new target even with the same first section
+    f.setOrder(4); // a new section count is a new target even with the same first section
     std::vector<double> two(a);
     two.insert(two.end(), {1.0, 0.0, 0.0, 0.0, 0.0});
     f.setTargetCoefficients(two.data());
@@ -127,11 +115,11 @@ TEST(DF1Cascade, SameTargetAgainLeavesTheRunningRampAlone) {
     EXPECT_EQ(999, f.rampRemaining());
 }
 
-template <class Sample>
-void checkBlockSizeInvariance() {
+template <class Sample> void checkBlockSizeInvariance() {
     const auto first = sections({{{200.0, 6.0, 0.7}}, {{2000.0, -9.0, 3.0}}, {{9000.0, 4.0, 1.0}}});
-    const auto second = sections({{{300.0, -6.0, 0.5}}, {{1500.0, 9.0, 1.5}}, {{12000.0, -4.0, 0.8}}});
-    const size_t total = 6000, change = 1700;  // the second target lands mid-ramp
+    const auto second =
+        sections({{{300.0, -6.0, 0.5}}, {{1500.0, 9.0, 1.5}}, {{12000.0, -4.0, 0.8}}});
+    const size_t total = 6000, change = 1700; // the second target lands mid-ramp
     const auto input = testsignals::noise<Sample>(static_cast<int>(total), 7);
 
     auto run = [&](int blockSize) {
@@ -180,7 +168,8 @@ TEST(DF1Cascade, SettledCascadeHasTheMagnitudeItReports) {
 
 // The plain loop of a settled float cascade, written out: section after section over the
 // block, double arithmetic, the state offset and the float output rounding.
-std::vector<float> referenceFloatCascade(const std::vector<double>& coeffs, std::vector<float> buf) {
+std::vector<float> referenceFloatCascade(const std::vector<double>& coeffs,
+                                         std::vector<float> buf) {
     for (size_t k = 0; k < coeffs.size() / 5; ++k) {
         const double* c = &coeffs[5 * k];
         double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
@@ -204,7 +193,7 @@ TEST(DF1Cascade, SettledFloatCascadeMatchesThePlainLoopBitForBit) {
     f.setFlat(true);
     f.setTargetCoefficients(target.data());
     std::vector<float> settle(1001, 0.0f);
-    f.processFloat(settle.data(), 1001);  // the ramp on silence: state stays exactly zero
+    f.processFloat(settle.data(), 1001); // the ramp on silence: state stays exactly zero
     const auto in = testsignals::noise<float>(2048, 21);
     auto out = in;
     f.processFloat(out.data(), 2048);
@@ -216,7 +205,7 @@ TEST(DF1Cascade, MagnitudeQueryEdgeValues) {
     PlainCascade f;
     EXPECT_EQ(0.0f, f.getMagnitude(0.0f));
     f.setSampleRate(48000.0f);
-    EXPECT_FLOAT_EQ(1.0f, f.getMagnitude(24000.0f));  // unity cascade at Nyquist
+    EXPECT_FLOAT_EQ(1.0f, f.getMagnitude(24000.0f)); // unity cascade at Nyquist
 }
 
 TEST(DF1Cascade, OrderSetsSectionCountForCoefficientIO) {
@@ -225,7 +214,7 @@ TEST(DF1Cascade, OrderSetsSectionCountForCoefficientIO) {
     const auto target = sections({{{100.0, 3.0, 1.0}}, {{200.0, 3.0, 1.0}}});
     std::vector<double> in(20, 0.0), out(20, -7.0);
     std::copy(target.begin(), target.end(), in.begin());
-    in[10] = 99.0;  // beyond two sections: must not be read
+    in[10] = 99.0; // beyond two sections: must not be read
     f.setTargetCoefficients(in.data());
     f.getCoefficients(out.data());
     for (int i = 0; i < 10; ++i) EXPECT_EQ(target[i], out[i]);
@@ -268,12 +257,12 @@ TEST(DF1Cascade, ImmediateFlatJumpsToUnity) {
 TEST(DF1Cascade, DoublePathFlushesTinyStateBeforeEachBlock) {
     PlainCascade f;
     std::vector<double> one{1e-310};
-    f.processDouble(one.data(), 1);  // unity: x1 = y1 = 1e-310
+    f.processDouble(one.data(), 1); // unity: x1 = y1 = 1e-310
     EXPECT_EQ(1e-310, f.sectionState()[0]);
-    const double target[5] = {1.0, 0.5, 0.0, 0.0, 0.0};  // y = x + 0.5 x1
+    const double target[5] = {1.0, 0.5, 0.0, 0.0, 0.0}; // y = x + 0.5 x1
     f.setFlat(true);
     f.setTargetCoefficients(target);
-    for (int i = 0; i < 1001; ++i) {  // settle the ramp on zeros
+    for (int i = 0; i < 1001; ++i) { // settle the ramp on zeros
         double z = 0.0;
         f.processDouble(&z, 1);
     }
@@ -286,7 +275,7 @@ TEST(DF1Cascade, DoublePathFlushesTinyStateBeforeEachBlock) {
 
 TEST(DF1Cascade, FloatPathSettlesSilenceAtTheOffsetResidue) {
     PlainCascade f;
-    const auto target = sections({{{50.0, 12.0, 8.0}}});  // rings for a long time
+    const auto target = sections({{{50.0, 12.0, 8.0}}}); // rings for a long time
     f.setTargetCoefficients(target.data());
     std::vector<float> buf(48000, 0.0f);
     buf[0] = 1.0f;
@@ -297,7 +286,8 @@ TEST(DF1Cascade, FloatPathSettlesSilenceAtTheOffsetResidue) {
     f.processFloat(buf.data(), 48000);
     for (int i = 0; i < 4; ++i) EXPECT_EQ(0.0, f.sectionState()[i]) << i;
     // The distance between 1e-15 and its nearest float stays behind in every sample.
-    const float residue = static_cast<float>(static_cast<double>(static_cast<float>(1e-15)) - 1e-15);
+    const float residue =
+        static_cast<float>(static_cast<double>(static_cast<float>(1e-15)) - 1e-15);
     EXPECT_EQ(residue, buf[100]);
     EXPECT_NEAR(3.6e-24, buf[100], 0.1e-24);
 }
@@ -337,7 +327,7 @@ TEST(DF1Cascade, TargetsFromAnotherThreadAreNeverLost) {
             const double g = -12.0 + 24.0 * (i % 97) / 96.0;
             last = sections({{{200.0 + i % 500, g, 1.0}}, {{5000.0, -g, 2.0}}});
             f.setTargetCoefficients(last.data());
-            if (i % 16 == 0) f.getMagnitude(1000.0f);  // control-side queries interleave
+            if (i % 16 == 0) f.getMagnitude(1000.0f); // control-side queries interleave
         }
         designing.store(false, std::memory_order_release);
     });
@@ -350,6 +340,6 @@ TEST(DF1Cascade, TargetsFromAnotherThreadAreNeverLost) {
         ++blocks;
     }
     designer.join();
-    for (int i = 0; i < 2; ++i) f.processFloat(buf.data(), 1024);  // the last target's ramp
+    for (int i = 0; i < 2; ++i) f.processFloat(buf.data(), 1024); // the last target's ramp
     for (int i = 0; i < 10; ++i) EXPECT_EQ(last[i], f.currentCoefficients()[i]) << i;
 }

@@ -3,6 +3,7 @@
 // lengths, float and double, blocks of 1 to 3000 frames, loud signals and decaying silence. The
 // fused plain loop against the plain one, within rounding.
 #include "SectionRunner.h"
+#include "EngineProbes.h"
 #include "Signals.h"
 
 #include <gtest/gtest.h>
@@ -18,8 +19,6 @@ namespace {
 using sectionrunner::Kernel;
 using sectionrunner::LaneSet;
 using sectionrunner::LaneSpan;
-
-constexpr double kPi = 3.14159265358979323846;
 
 // Puts the widest kernel back when a test ends, whatever it forced.
 struct KernelScope {
@@ -46,14 +45,8 @@ const char* nameOf(Kernel k) {
 // A stable peaking section at a random frequency, gain and Q (cookbook form).
 void randomSection(std::mt19937& rng, double* out) {
     std::uniform_real_distribution<double> freq(20.0, 20000.0), gain(-15.0, 15.0), q(0.3, 8.0);
-    const double a = std::pow(10.0, gain(rng) / 40.0), w0 = 2.0 * kPi * freq(rng) / 48000.0;
-    const double alpha = std::sin(w0) / (2.0 * q(rng)), c = std::cos(w0);
-    const double a0 = 1.0 + alpha / a;
-    out[0] = (1.0 + alpha * a) / a0;
-    out[1] = -2.0 * c / a0;
-    out[2] = (1.0 - alpha * a) / a0;
-    out[3] = -2.0 * c / a0;
-    out[4] = (1.0 - alpha / a) / a0;
+    const double g = gain(rng), f = freq(rng), width = q(rng); // in this order: the same draws
+    engineprobes::peakingSection(f, g, width, 48000.0, out);
 }
 
 struct Case {
