@@ -2,8 +2,8 @@
 
 // Settings and signals shared by the benchmarks, so that "typical" means one thing in every
 // figure of bench/RESULTS.md.
-#include "EQBank.h"
-#include "Signals.h"
+#include "dsp/EQBank.h"
+#include "tests/support/Signals.h"
 
 #include <cstddef>
 #include <vector>

@@ -3,10 +3,10 @@
 // kernels) and against the real-time budget of a frame; and, over 60 seconds of audio, the cost
 // of every block of 64 or 128 frames against the budget of the block, for the convolver and for
 // the former schedule (ReferenceConvolver), which puts a level's whole block on one sample.
-#include "PartitionedConvolver.h"
+#include "dsp/PartitionedConvolver.h"
 
-#include "ReferenceConvolver.h"
-#include "Signals.h"
+#include "bench/ReferenceConvolver.h"
+#include "tests/support/Signals.h"
 
 #include <benchmark/benchmark.h>
 

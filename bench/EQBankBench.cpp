@@ -1,7 +1,7 @@
 // The filter bank in its real configuration against a plain scalar direct-form-I biquad, both
 // over 48 kHz stereo blocks, so the figure is a ratio that holds on a busy machine.
-#include "BenchSettings.h"
-#include "SectionRunner.h"
+#include "bench/BenchSettings.h"
+#include "dsp/SectionRunner.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,9 +4,9 @@
 // the work buffer first (in both libraries), since the transforms are unscaled and in place.
 // The split-radix runs take each instruction-set path the CPU has (first argument: 0 plain,
 // 1 SSE2, 2 AVX2); x_fftw is the ratio to the median of FFTW's repetitions of the same size.
-#include "SplitRadixFFT.h"
+#include "dsp/SplitRadixFFT.h"
 
-#include "Signals.h"
+#include "tests/support/Signals.h"
 
 #include <benchmark/benchmark.h>
 #include <fftw3.h>

@@ -1,9 +1,9 @@
 // Kernel design time of the FIR modes, against one inverse transform of the same length in the
 // same run (the design's unavoidable core) and against the redesign slot of 25 ms (40 designs
 // per second, the fastest rate the plug-in asks for).
-#include "BenchSettings.h"
-#include "FFTEQBank.h"
-#include "SplitRadixFFT.h"
+#include "bench/BenchSettings.h"
+#include "dsp/FFTEQBank.h"
+#include "dsp/SplitRadixFFT.h"
 
 #include <benchmark/benchmark.h>
 

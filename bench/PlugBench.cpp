@@ -2,9 +2,9 @@
 // capture, clip detection around the engine) against the bare engine in the same mode, both over
 // 48 kHz stereo blocks of 256 frames with a typical preset, so that the figure is the path's
 // overhead as a ratio.
-#include "BenchSettings.h"
-#include "FFTEQBank.h"
-#include "Plug.h"
+#include "bench/BenchSettings.h"
+#include "dsp/FFTEQBank.h"
+#include "plugin/Plug.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,7 +5,7 @@
 // at the positions c/2 mod c), so the largest level's forward and inverse transform of N points
 // fall on one sample. Stereo, one fixed kernel; the arithmetic of the levels is the former
 // code's.
-#include "SplitRadixFFT.h"
+#include "dsp/SplitRadixFFT.h"
 
 #include <algorithm>
 #include <cstdint>

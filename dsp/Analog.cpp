@@ -1,6 +1,6 @@
-#include "Analog.h"
+#include "dsp/Analog.h"
 
-#include "FilterType.h"
+#include "dsp/FilterType.h"
 
 #include <algorithm>
 #include <cmath>

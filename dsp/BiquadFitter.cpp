@@ -1,4 +1,4 @@
-#include "BiquadFitter.h"
+#include "dsp/BiquadFitter.h"
 
 #include <algorithm>
 #include <cmath>

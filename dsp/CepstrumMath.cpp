@@ -1,4 +1,4 @@
-#include "CepstrumMath.h"
+#include "dsp/CepstrumMath.h"
 
 #include <cfloat>
 #include <cmath>

@@ -1,6 +1,6 @@
-#include "ConvolverGroup.h"
+#include "dsp/ConvolverGroup.h"
 
-#include "SplitRadixFFT.h"
+#include "dsp/SplitRadixFFT.h"
 
 #include <algorithm>
 

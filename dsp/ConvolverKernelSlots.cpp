@@ -1,4 +1,4 @@
-#include "ConvolverKernelSlots.h"
+#include "dsp/ConvolverKernelSlots.h"
 
 ConvolverKernelSlots::ConvolverKernelSlots(size_t doubles, int releaseDelay)
     : state_(kNone | (1u << kHeldShift)), releaseDelay_(releaseDelay) {

@@ -1,4 +1,4 @@
-#include "DF1Cascade.h"
+#include "dsp/DF1Cascade.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "EQ.h"
-#include "SectionRunner.h"
-#include "TripleBuffer.h"
+#include "dsp/EQ.h"
+#include "dsp/SectionRunner.h"
+#include "dsp/TripleBuffer.h"
 
 #include <cstdint>
 

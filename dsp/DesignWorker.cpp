@@ -1,4 +1,4 @@
-#include "DesignWorker.h"
+#include "dsp/DesignWorker.h"
 
 #include <algorithm>
 #include <system_error>

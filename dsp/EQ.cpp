@@ -1,6 +1,6 @@
-#include "EQ.h"
+#include "dsp/EQ.h"
 
-#include "Analog.h"
+#include "dsp/Analog.h"
 
 void EQ::update(bool) {}
 

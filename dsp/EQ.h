@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FilterType.h"
+#include "dsp/FilterType.h"
 
 // The interface of one filter: parameters, design, processing and response queries.
 //

@@ -1,6 +1,6 @@
-#include "EQBank.h"
+#include "dsp/EQBank.h"
 
-#include "Analog.h"
+#include "dsp/Analog.h"
 
 #include <cmath>
 #include <type_traits>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SolvantaEQ.h"
+#include "dsp/SolvantaEQ.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
-#include "FFTEQBank.h"
+#include "dsp/FFTEQBank.h"
 
-#include "FIRDesign.h"
+#include "dsp/FIRDesign.h"
 
 #include <algorithm>
 #include <new>

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "DesignWorker.h"
-#include "EQBank.h"
-#include "FIRDesign.h"
-#include "KernelDesigner.h"
-#include "PartitionedConvolver.h"
-#include "TripleBuffer.h"
+#include "dsp/DesignWorker.h"
+#include "dsp/EQBank.h"
+#include "dsp/FIRDesign.h"
+#include "dsp/KernelDesigner.h"
+#include "dsp/PartitionedConvolver.h"
+#include "dsp/TripleBuffer.h"
 
 #include <atomic>
 #include <cstddef>

@@ -1,10 +1,10 @@
-#include "FIRDesign.h"
+#include "dsp/FIRDesign.h"
 
-#include "Analog.h"
-#include "EQBank.h"
-#include "KernelDesigner.h"
-#include "PartitionedConvolver.h"
-#include "SplitRadixFFT.h"
+#include "dsp/Analog.h"
+#include "dsp/EQBank.h"
+#include "dsp/KernelDesigner.h"
+#include "dsp/PartitionedConvolver.h"
+#include "dsp/SplitRadixFFT.h"
 
 #include <algorithm>
 #include <cmath>

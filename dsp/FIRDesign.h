@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FilterType.h"
+#include "dsp/FilterType.h"
 
 class EQBank;
 class PartitionedConvolver;

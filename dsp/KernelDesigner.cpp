@@ -1,9 +1,9 @@
-#include "KernelDesigner.h"
+#include "dsp/KernelDesigner.h"
 
-#include "CepstrumMath.h"
-#include "FFTEQBank.h"
-#include "KaiserWindow.h"
-#include "PartitionedConvolver.h"
+#include "dsp/CepstrumMath.h"
+#include "dsp/FFTEQBank.h"
+#include "dsp/KaiserWindow.h"
+#include "dsp/PartitionedConvolver.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "FIRDesign.h"
-#include "RealTransform.h"
+#include "dsp/FIRDesign.h"
+#include "dsp/RealTransform.h"
 
 #include <atomic>
 #include <cstddef>

@@ -1,6 +1,6 @@
-#include "PartitionedConvolver.h"
+#include "dsp/PartitionedConvolver.h"
 
-#include "SplitRadixFFT.h"
+#include "dsp/SplitRadixFFT.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ConvolverGroup.h"
-#include "ConvolverKernelSlots.h"
+#include "dsp/ConvolverGroup.h"
+#include "dsp/ConvolverKernelSlots.h"
 
 #include <cstdint>
 #include <memory>

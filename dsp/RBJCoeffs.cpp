@@ -1,6 +1,6 @@
-#include "RBJCoeffs.h"
+#include "dsp/RBJCoeffs.h"
 
-#include "Analog.h"
+#include "dsp/Analog.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "EQ.h"
+#include "dsp/EQ.h"
 
 // Design frequencies are clamped below Nyquist here, for every designer: at or above fs/2 the
 // prewarping tangent is infinite and the mappings divide by it. 0.49 fs keeps tan(pi f/fs)

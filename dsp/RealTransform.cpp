@@ -1,6 +1,6 @@
-#include "RealTransform.h"
+#include "dsp/RealTransform.h"
 
-#include "SplitRadixFFT.h"
+#include "dsp/SplitRadixFFT.h"
 
 #include <algorithm>
 

@@ -14,7 +14,7 @@
 // mulAdd (a * b + c) and negMulAdd (c - a * b), each rounded once. V::kCoefsInMemory keeps the
 // coefficients out of the registers (coef).
 
-#include "SectionRunner.h"
+#include "dsp/SectionRunner.h"
 
 #define SOLVANTA_INLINE inline __attribute__((always_inline))
 

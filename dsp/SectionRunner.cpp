@@ -1,7 +1,7 @@
-#include "SectionRunner.h"
+#include "dsp/SectionRunner.h"
 
-#include "SectionKernel.h"
-#include "SectionRunnerWide.h"
+#include "dsp/SectionKernel.h"
+#include "dsp/SectionRunnerWide.h"
 
 #include <atomic>
 #include <cmath>

@@ -1,7 +1,7 @@
 // The section runner's kernel for AVX2: four lanes (two sections of both channels) a vector.
 // Only intrinsics and this project's kernel follow the target switch, so nothing shared with
 // other files is compiled for AVX2.
-#include "SectionRunnerWide.h"
+#include "dsp/SectionRunnerWide.h"
 
 #if defined(__GNUC__) && defined(__x86_64__)
 
@@ -15,7 +15,7 @@
 #endif
 #include <immintrin.h>
 
-#include "SectionKernel.h"
+#include "dsp/SectionKernel.h"
 
 namespace sectionrunner {
 namespace wide {

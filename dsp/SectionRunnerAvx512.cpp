@@ -2,7 +2,7 @@
 // vector, and registers enough for two of them with all their state. Only intrinsics and this
 // project's kernel follow the target switch, so nothing shared with other files is compiled for
 // AVX-512.
-#include "SectionRunnerWide.h"
+#include "dsp/SectionRunnerWide.h"
 
 #if defined(__GNUC__) && defined(__x86_64__)
 
@@ -22,7 +22,7 @@
 #include <immintrin.h>
 #endif
 
-#include "SectionKernel.h"
+#include "dsp/SectionKernel.h"
 
 namespace sectionrunner {
 namespace wide {

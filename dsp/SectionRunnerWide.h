@@ -3,7 +3,7 @@
 // The kernels compiled for wider instruction sets (SectionRunnerAvx2.cpp,
 // SectionRunnerAvx512.cpp). Call them only where the processor has the instruction set.
 
-#include "SectionRunner.h"
+#include "dsp/SectionRunner.h"
 
 namespace sectionrunner {
 namespace wide {

@@ -1,6 +1,6 @@
-#include "SolvantaCoeffs.h"
+#include "dsp/SolvantaCoeffs.h"
 
-#include "Analog.h"
+#include "dsp/Analog.h"
 
 #include <algorithm>
 #include <cmath>

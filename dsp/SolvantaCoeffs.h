@@ -1,7 +1,7 @@
 #pragma once
 
-#include "BiquadFitter.h"
-#include "RBJCoeffs.h"
+#include "dsp/BiquadFitter.h"
+#include "dsp/RBJCoeffs.h"
 
 // The product's designer: analogue prototype -> digital biquad (matched mapping blended toward
 // the bilinear transform, or a bell with prescribed Nyquist gain) -> least-squares refinement of

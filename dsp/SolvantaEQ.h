@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DF1Cascade.h"
-#include "SolvantaCoeffs.h"
+#include "dsp/DF1Cascade.h"
+#include "dsp/SolvantaCoeffs.h"
 
 // The complete filter: the product's designer over the section cascade. It adds nothing; the
 // virtual bases share one EQ part.

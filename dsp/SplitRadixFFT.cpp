@@ -1,6 +1,6 @@
-#include "SplitRadixFFT.h"
+#include "dsp/SplitRadixFFT.h"
 
-#include "SplitRadixFFTPaths.h"
+#include "dsp/SplitRadixFFTPaths.h"
 
 #include <atomic>
 #include <cmath>

@@ -1,11 +1,11 @@
 // The AVX2 path of SplitRadixFFT: two consecutive complex values per register. This file alone
 // is compiled for AVX2 (see CMakeLists.txt) and is only called once the CPU has been seen to
 // support it. No fused multiply-adds, so that it gives the plain path's bits.
-#include "SplitRadixFFTPaths.h"
+#include "dsp/SplitRadixFFTPaths.h"
 
 #include <immintrin.h>
 
-#include "SplitRadixFFTKernels.h"
+#include "dsp/SplitRadixFFTKernels.h"
 
 namespace SplitRadixFFT {
 namespace {

@@ -1,7 +1,7 @@
 // The SSE2 path of SplitRadixFFT: one complex value per register. SSE2 is part of every x86-64
 // CPU, so this file needs no compile options of its own.
-#include "SplitRadixFFTKernels.h"
-#include "SplitRadixFFTPaths.h"
+#include "dsp/SplitRadixFFTKernels.h"
+#include "dsp/SplitRadixFFTPaths.h"
 
 namespace SplitRadixFFT {
 namespace {

@@ -1,4 +1,4 @@
-#include "AnalyserRing.h"
+#include "plugin/AnalyserRing.h"
 
 namespace {
 

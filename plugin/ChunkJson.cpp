@@ -1,6 +1,6 @@
-#include "ChunkJson.h"
+#include "plugin/ChunkJson.h"
 
-#include "ParamIds.h"
+#include "plugin/ParamIds.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cJSON.h"
+#include <cjson/cJSON.h>
 
 #include <memory>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "DelayLines.h"
+#include "plugin/DelayLines.h"
 
 #include <algorithm>
 #include <new>

@@ -1,9 +1,9 @@
-#include "GlobalPrefs.h"
+#include "plugin/GlobalPrefs.h"
 
-#include "FileAccess.h"
-#include "Plug.h"
-#include "RegistryKey.h"
-#include "UserPaths.h"
+#include "platform/os/FileAccess.h"
+#include "platform/os/RegistryKey.h"
+#include "platform/os/UserPaths.h"
+#include "plugin/Plug.h"
 
 #include <algorithm>
 #include <cstring>

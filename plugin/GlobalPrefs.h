@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ChunkJson.h"
+#include "plugin/ChunkJson.h"
 
 #include <cstddef>
 #include <mutex>

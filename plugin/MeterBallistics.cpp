@@ -1,4 +1,4 @@
-#include "MeterBallistics.h"
+#include "plugin/MeterBallistics.h"
 
 #include <cmath>
 #include <cstdint>

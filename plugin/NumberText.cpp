@@ -1,4 +1,4 @@
-#include "NumberText.h"
+#include "plugin/NumberText.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,6 +1,6 @@
-#include "OutputPass.h"
+#include "plugin/OutputPass.h"
 
-#include "MeterBallistics.h"
+#include "plugin/MeterBallistics.h"
 
 #include <atomic>
 #include <cfloat>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AnalyserRing.h"
+#include "plugin/AnalyserRing.h"
 
 // The last steps of a stereo chunk after the engine, merged into one pass over its samples:
 // output gain, both meter envelopes, analyser capture, clip scan and the conversion to the

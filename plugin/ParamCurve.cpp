@@ -1,4 +1,4 @@
-#include "ParamCurve.h"
+#include "plugin/ParamCurve.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ParamCurve.h"
-#include "ParamIds.h"
+#include "plugin/ParamCurve.h"
+#include "plugin/ParamIds.h"
 
 #include <array>
 

@@ -1,6 +1,6 @@
-#include "ParamIdTable.h"
+#include "plugin/ParamIdTable.h"
 
-#include "ParamIds.h"
+#include "plugin/ParamIds.h"
 
 #include <charconv>
 #include <cstring>

@@ -1,6 +1,6 @@
-#include "ParamScaling.h"
+#include "plugin/ParamScaling.h"
 
-#include "EQBank.h"
+#include "dsp/EQBank.h"
 
 float ParamScaling::normalizedToPlain(int id, float n) const {
     if (id < 0 || id >= kNumParams) return 0.0f;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ParamDesc.h"
+#include "plugin/ParamDesc.h"
 
 class EQBank;
 

@@ -1,6 +1,6 @@
-#include "ParamText.h"
+#include "plugin/ParamText.h"
 
-#include "NumberText.h"
+#include "plugin/NumberText.h"
 
 #include <cmath>
 #include <cstring>

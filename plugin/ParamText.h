@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ParamDesc.h"
+#include "plugin/ParamDesc.h"
 
 // Display texts of parameter values. Every writer takes a buffer of at least kParamTextSize
 // bytes; texts are cut off to fit and always terminated, and never depend on the locale.

@@ -1,12 +1,12 @@
-#include "Plug.h"
+#include "plugin/Plug.h"
 
-#include "AEffEditor.h"
-#include "EmbeddedResources.h"
-#include "GlobalPrefs.h"
-#include "MeterBallistics.h"
-#include "ParamScaling.h"
-#include "ParamText.h"
-#include "SteadyClock.h"
+#include "platform/os/EmbeddedResources.h"
+#include "platform/os/SteadyClock.h"
+#include "platform/vst2/AEffEditor.h"
+#include "plugin/GlobalPrefs.h"
+#include "plugin/MeterBallistics.h"
+#include "plugin/ParamScaling.h"
+#include "plugin/ParamText.h"
 
 #include <cmath>
 #include <cstring>

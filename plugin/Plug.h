@@ -1,11 +1,11 @@
 #pragma once
 
-#include "AnalyserRing.h"
-#include "DelayLines.h"
-#include "FFTEQBank.h"
-#include "ObjectHandOver.h"
-#include "PlugBaseJSON.h"
-#include "TripleBuffer.h"
+#include "dsp/FFTEQBank.h"
+#include "dsp/TripleBuffer.h"
+#include "plugin/AnalyserRing.h"
+#include "plugin/DelayLines.h"
+#include "plugin/ObjectHandOver.h"
+#include "plugin/PlugBaseJSON.h"
 
 #include <atomic>
 #include <cstddef>

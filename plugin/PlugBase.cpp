@@ -1,8 +1,8 @@
-#include "PlugBase.h"
+#include "plugin/PlugBase.h"
 
-#include "AEffEditor.h"
-#include "NumberText.h"
-#include "ParamText.h"
+#include "platform/vst2/AEffEditor.h"
+#include "plugin/NumberText.h"
+#include "plugin/ParamText.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "AuWrappableInterface.h"
-#include "AudioEffectX.h"
-#include "ParamDesc.h"
-#include "ProgramEntry.h"
+#include "platform/vst2/AudioEffectX.h"
+#include "plugin/AuWrappableInterface.h"
+#include "plugin/ParamDesc.h"
+#include "plugin/ProgramEntry.h"
 
 #include <atomic>
 #include <cstdint>

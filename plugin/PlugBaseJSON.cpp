@@ -1,6 +1,6 @@
-#include "PlugBaseJSON.h"
+#include "plugin/PlugBaseJSON.h"
 
-#include "ParamIdTable.h"
+#include "plugin/ParamIdTable.h"
 
 #include <cstring>
 #include <utility>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ChunkJson.h"
-#include "PlugBase.h"
+#include "plugin/ChunkJson.h"
+#include "plugin/PlugBase.h"
 
 #include <memory>
 #include <optional>

@@ -1,8 +1,8 @@
 // The mapping of the parameters onto the engine's rows, the rate limit of the engine redesign,
 // and the band audition ("AutoListen") around a drag of a band's frequency or Q.
-#include "Plug.h"
+#include "plugin/Plug.h"
 
-#include "AEffEditor.h"
+#include "platform/vst2/AEffEditor.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,11 +1,11 @@
 // The audio path: every block from the host's buffers to the host's buffers, in chunks of at
 // most kMaxChunkFrames in double precision. Runs on the audio thread only; see Plug.h for what
 // it shares with the control side and how.
-#include "Plug.h"
+#include "plugin/Plug.h"
 
-#include "DenormalGuard.h"
-#include "MeterBallistics.h"
-#include "OutputPass.h"
+#include "plugin/DenormalGuard.h"
+#include "plugin/MeterBallistics.h"
+#include "plugin/OutputPass.h"
 
 #include <algorithm>
 #include <cmath>

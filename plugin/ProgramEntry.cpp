@@ -1,4 +1,4 @@
-#include "ProgramEntry.h"
+#include "plugin/ProgramEntry.h"
 
 #include <cstring>
 

@@ -5,11 +5,11 @@
 //
 // Usage: instance_memory <mode 0..4> <"FFT IR Len" 0..3> [seconds of audio, default 3]
 // Run it with HOME and the XDG folders pointed at a throw-away folder: it stores a preference.
-#include "DesignWorker.h"
-#include "GlobalPrefs.h"
-#include "ParamIds.h"
-#include "PartitionedConvolver.h"
-#include "Plug.h"
+#include "dsp/DesignWorker.h"
+#include "dsp/PartitionedConvolver.h"
+#include "plugin/GlobalPrefs.h"
+#include "plugin/ParamIds.h"
+#include "plugin/Plug.h"
 
 #include <malloc.h>
 

@@ -7,7 +7,7 @@
 //                   [--row R,TYPE,FREQ,GAIN,Q,ORDER]... [--out DIR]
 //
 // Writes DIR/curves-modeM.dat, .gp and .png (DIR defaults to the current folder).
-#include "FFTEQBank.h"
+#include "dsp/FFTEQBank.h"
 
 #include <spawn.h>
 #include <sys/wait.h>

@@ -16,7 +16,7 @@ string(REGEX REPLACE "(${line_pattern})" "\\1\n    " bytes "${bytes}")
 
 file(WRITE "${OUTPUT}.part"
 "// Generated at build time from ${INPUT}; edit that file instead.
-#include \"EmbeddedResources.h\"
+#include \"platform/os/EmbeddedResources.h\"
 
 namespace os::detail {
 namespace {

@@ -1,4 +1,4 @@
-#include "EmbeddedResources.h"
+#include "platform/os/EmbeddedResources.h"
 
 #include <cstdlib>
 #include <strings.h>

@@ -1,6 +1,6 @@
-#include "FileAccess.h"
+#include "platform/os/FileAccess.h"
 
-#include "UserPaths.h"
+#include "platform/os/UserPaths.h"
 
 #include <atomic>
 #include <cerrno>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OsStatus.h"
+#include "platform/os/OsStatus.h"
 
 #include <cstddef>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "OsStatus.h"
+#include "platform/os/OsStatus.h"
 
 #include <cerrno>
 

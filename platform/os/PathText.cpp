@@ -1,4 +1,4 @@
-#include "PathText.h"
+#include "platform/os/PathText.h"
 
 #include <cstring>
 

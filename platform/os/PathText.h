@@ -1,5 +1,5 @@
 #pragma once
-#include "OsStatus.h"
+#include "platform/os/OsStatus.h"
 
 #include <cstddef>
 

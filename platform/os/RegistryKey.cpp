@@ -1,7 +1,7 @@
-#include "RegistryKey.h"
+#include "platform/os/RegistryKey.h"
 
-#include "FileAccess.h"
-#include "UserPaths.h"
+#include "platform/os/FileAccess.h"
+#include "platform/os/UserPaths.h"
 
 #include <cerrno>
 #include <cstring>

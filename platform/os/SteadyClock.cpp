@@ -1,4 +1,4 @@
-#include "SteadyClock.h"
+#include "platform/os/SteadyClock.h"
 
 #include <chrono>
 

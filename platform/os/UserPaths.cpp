@@ -1,6 +1,6 @@
-#include "UserPaths.h"
+#include "platform/os/UserPaths.h"
 
-#include "PathText.h"
+#include "platform/os/PathText.h"
 
 #include <cerrno>
 #include <cstdlib>

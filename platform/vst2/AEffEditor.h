@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AEffect.h"
+#include "platform/vst2/AEffect.h"
 
 #include <cstdint>
 

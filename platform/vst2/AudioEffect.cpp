@@ -1,6 +1,6 @@
-#include "AudioEffect.h"
+#include "platform/vst2/AudioEffect.h"
 
-#include "AEffEditor.h"
+#include "platform/vst2/AEffEditor.h"
 
 AudioEffect::AudioEffect(audioMasterCallback audioMasterIn, std::int32_t numProgramsIn,
                          std::int32_t numParamsIn)

@@ -1,4 +1,4 @@
-#include "AudioEffectX.h"
+#include "platform/vst2/AudioEffectX.h"
 
 bool AudioEffectX::beginEdit(std::int32_t index) {
     return callHost(audioMasterBeginEdit, index) != 0;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AudioEffect.h"
+#include "platform/vst2/AudioEffect.h"
 
 // Stand-in for the VST 2.4 extended effect base: edit brackets, I/O change, host vendor, pin
 // properties and the small queries the plug-in object answers.

@@ -1,6 +1,6 @@
-#include "BusList.h"
+#include "platform/vst3/BusList.h"
 
-#include "Vst3String.h"
+#include "platform/vst3/Vst3String.h"
 
 #include <new>
 

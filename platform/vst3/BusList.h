@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Vst3Component.h"
+#include "platform/vst3/Vst3Component.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
-#include "CPluginFactory.h"
+#include "platform/vst3/CPluginFactory.h"
 
-#include "Vst3String.h"
+#include "platform/vst3/Vst3String.h"
 
 #include <cstring>
 #include <new>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Vst3Factory.h"
+#include "platform/vst3/Vst3Factory.h"
 
 #include <atomic>
 #include <vector>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Vst3Types.h"
+#include "platform/vst3/Vst3Types.h"
 
 // A 16-byte class or interface id with its text form: 32 hexadecimal digits read as four 32-bit
 // words, stored in a chosen byte layout (this platform's by default; see IdLayout). The class id

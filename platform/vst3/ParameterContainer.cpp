@@ -1,4 +1,4 @@
-#include "ParameterContainer.h"
+#include "platform/vst3/ParameterContainer.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Vst3Controller.h"
+#include "platform/vst3/Vst3Controller.h"
 
 #include <vector>
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "BusList.h"
-#include "ParameterContainer.h"
-#include "Vst3Component.h"
-#include "Vst3Controller.h"
-#include "Vst3Processor.h"
+#include "platform/vst3/BusList.h"
+#include "platform/vst3/ParameterContainer.h"
+#include "platform/vst3/Vst3Component.h"
+#include "platform/vst3/Vst3Controller.h"
+#include "platform/vst3/Vst3Processor.h"
 
 #include <atomic>
 

@@ -1,4 +1,4 @@
-#include "VSTGUIEditor.h"
+#include "platform/vst3/VSTGUIEditor.h"
 
 #include <cstring>
 

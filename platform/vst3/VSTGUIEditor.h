@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Vst3Controller.h"
-#include "Vst3View.h"
+#include "platform/vst3/Vst3Controller.h"
+#include "platform/vst3/Vst3View.h"
 
 #include <atomic>
 

@@ -1,10 +1,10 @@
 #pragma once
 
 // Everything of the VST3 binary interface at once: types, ids, records and interfaces.
-#include "Vst3Base.h"
-#include "Vst3Component.h"
-#include "Vst3Controller.h"
-#include "Vst3Factory.h"
-#include "Vst3Processor.h"
-#include "Vst3Types.h"
-#include "Vst3View.h"
+#include "platform/vst3/Vst3Base.h"
+#include "platform/vst3/Vst3Component.h"
+#include "platform/vst3/Vst3Controller.h"
+#include "platform/vst3/Vst3Factory.h"
+#include "platform/vst3/Vst3Processor.h"
+#include "platform/vst3/Vst3Types.h"
+#include "platform/vst3/Vst3View.h"

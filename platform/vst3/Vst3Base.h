@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Vst3Types.h"
+#include "platform/vst3/Vst3Types.h"
 
 // The root interfaces of the VST3 binary interface. Every interface is an abstract class without
 // data members and without a virtual destructor: its vtable holds exactly the listed methods in

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Vst3Base.h"
+#include "platform/vst3/Vst3Base.h"
 
 #include <cstddef>
 

@@ -1,4 +1,4 @@
-#include "Vst3String.h"
+#include "platform/vst3/Vst3String.h"
 
 namespace vst3 {
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Vst3Types.h"
+#include "platform/vst3/Vst3Types.h"
 
 #include <cstddef>
 

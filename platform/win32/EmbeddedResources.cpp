@@ -1,9 +1,9 @@
 // The Windows side of EmbeddedResources.h: the resources are those of the module's resource
 // section (linked from the script EmbedResourceScript.cmake writes), looked up with FindResourceA
 // through the module handle the module entry handed over (ModuleHandle.h).
-#include "EmbeddedResources.h"
+#include "platform/os/EmbeddedResources.h"
 
-#include "ModuleHandle.h"
+#include "platform/win32/ModuleHandle.h"
 
 #include <windows.h>
 

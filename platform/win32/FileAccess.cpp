@@ -1,9 +1,9 @@
 // The Windows side of FileAccess.h: the same bounded reads and atomic replacements, on the file
 // calls of Windows.
-#include "FileAccess.h"
+#include "platform/os/FileAccess.h"
 
-#include "UserPaths.h"
-#include "Win32Status.h"
+#include "platform/os/UserPaths.h"
+#include "platform/win32/Win32Status.h"
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-#include "ModuleHandle.h"
+#include "platform/win32/ModuleHandle.h"
 
 #include <windows.h>
 

@@ -1,7 +1,7 @@
-#include "RegistryKey.h"
+#include "platform/os/RegistryKey.h"
 
-#include "UserPaths.h"
-#include "Win32Status.h"
+#include "platform/os/UserPaths.h"
+#include "platform/win32/Win32Status.h"
 
 #include <windows.h>
 

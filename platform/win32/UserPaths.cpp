@@ -1,8 +1,8 @@
-#include "UserPaths.h"
+#include "platform/os/UserPaths.h"
 
-#include "PathText.h"
+#include "platform/os/PathText.h"
 
-#include "Win32Status.h"
+#include "platform/win32/Win32Status.h"
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-#include "Win32Status.h"
+#include "platform/win32/Win32Status.h"
 
 #include <windows.h>
 

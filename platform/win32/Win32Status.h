@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OsStatus.h"
+#include "platform/os/OsStatus.h"
 
 // Maps a Windows error code (GetLastError, or the LSTATUS the registry calls return) to a
 // status, for the Windows services of this folder. Internal to platform/win32.

@@ -1,4 +1,4 @@
-#include "ClassId.h"
+#include "plugin/vst3/ClassId.h"
 
 #include <cstdio>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FUID.h"
+#include "platform/vst3/FUID.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "InstanceTimer.h"
+#include "plugin/vst3/InstanceTimer.h"
 
 #include <algorithm>
 #include <chrono>

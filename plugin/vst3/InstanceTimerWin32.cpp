@@ -1,7 +1,7 @@
 // The Windows instance timer: one thread timer without a window (SetTimer), set on the thread
 // that registers while none runs (the host's UI thread) and ticked from that thread's message
 // loop. No thread of our own.
-#include "InstanceTimer.h"
+#include "plugin/vst3/InstanceTimer.h"
 
 #include <windows.h>
 

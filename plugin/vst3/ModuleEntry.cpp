@@ -3,13 +3,13 @@
 // more after loading (ModuleEntry on Linux, InitDll on Windows), then GetPluginFactory, and the
 // exit (ModuleExit, ExitDll) as often as the entry before unloading.
 
-#include "InstanceTimer.h"
-#include "PluginFactory.h"
+#include "plugin/vst3/InstanceTimer.h"
+#include "plugin/vst3/PluginFactory.h"
 
 #include <mutex>
 
 #if defined(_WIN32)
-#include "ModuleHandle.h"
+#include "platform/win32/ModuleHandle.h"
 
 #include <windows.h>
 // exports.def names the exports; the names stay undecorated (x64 has one calling convention).

@@ -1,12 +1,12 @@
-#include "PluginFactory.h"
+#include "plugin/vst3/PluginFactory.h"
 
-#include "AbiGuard.h"
-#include "CPluginFactory.h"
-#include "ClassId.h"
-#include "VST3Wrap.h"
-#include "Vst3String.h"
+#include "platform/vst3/CPluginFactory.h"
+#include "platform/vst3/Vst3String.h"
+#include "plugin/vst3/AbiGuard.h"
+#include "plugin/vst3/ClassId.h"
+#include "plugin/vst3/VST3Wrap.h"
 
-#include "AEffect.h"
+#include "platform/vst2/AEffect.h"
 
 #include <mutex>
 #include <new>

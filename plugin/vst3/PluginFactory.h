@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Vst3Factory.h"
+#include "platform/vst3/Vst3Factory.h"
 
 // The module's one plug-in factory: vendor "Quembrix", one class "Solvanta" ("Fx|EQ") whose
 // instances are VST3Wrap adapters.

@@ -1,6 +1,6 @@
-#include "StateStream.h"
+#include "plugin/vst3/StateStream.h"
 
-#include <cJSON.h>
+#include <cjson/cJSON.h>
 
 #include <algorithm>
 #include <cstring>

@@ -1,7 +1,7 @@
-#include "VST3Wrap.h"
+#include "plugin/vst3/VST3Wrap.h"
 
-#include "AbiGuard.h"
-#include "Plug.h"
+#include "plugin/Plug.h"
+#include "plugin/vst3/AbiGuard.h"
 
 #include <algorithm>
 #include <cmath>

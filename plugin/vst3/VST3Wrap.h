@@ -1,10 +1,10 @@
 #pragma once
 
-#include "InstanceTimer.h"
-#include "ParameterInbox.h"
-#include "SingleComponentEffect.h"
+#include "platform/vst3/SingleComponentEffect.h"
+#include "plugin/vst3/InstanceTimer.h"
+#include "plugin/vst3/ParameterInbox.h"
 
-#include "AEffect.h"
+#include "platform/vst2/AEffect.h"
 
 #include <atomic>
 #include <cstdint>

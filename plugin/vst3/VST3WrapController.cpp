@@ -1,11 +1,11 @@
-#include "VST3Wrap.h"
+#include "plugin/vst3/VST3Wrap.h"
 
-#include "AbiGuard.h"
-#include "NumberText.h"
-#include "ParamText.h"
-#include "Plug.h"
-#include "StateStream.h"
-#include "Vst3String.h"
+#include "platform/vst3/Vst3String.h"
+#include "plugin/NumberText.h"
+#include "plugin/ParamText.h"
+#include "plugin/Plug.h"
+#include "plugin/vst3/AbiGuard.h"
+#include "plugin/vst3/StateStream.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
-#include "VST3Wrap.h"
+#include "plugin/vst3/VST3Wrap.h"
 
-#include "Plug.h"
+#include "plugin/Plug.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,5 @@
-#include "Analog.h"
-#include "FilterType.h"
+#include "dsp/Analog.h"
+#include "dsp/FilterType.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "BiquadFitter.h"
-#include "Analog.h"
-#include "FilterType.h"
+#include "dsp/BiquadFitter.h"
+#include "dsp/Analog.h"
+#include "dsp/FilterType.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "Analog.h"
-#include "DF1Cascade.h"
-#include "RBJCoeffs.h"
-#include "SolvantaEQ.h"
+#include "dsp/Analog.h"
+#include "dsp/DF1Cascade.h"
+#include "dsp/RBJCoeffs.h"
+#include "dsp/SolvantaEQ.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "DF1Cascade.h"
-#include "EngineProbes.h"
-#include "Signals.h"
+#include "dsp/DF1Cascade.h"
+#include "tests/support/EngineProbes.h"
+#include "tests/support/Signals.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "EQBank.h"
-#include "SectionRunner.h"
-#include "Signals.h"
+#include "dsp/EQBank.h"
+#include "dsp/SectionRunner.h"
+#include "tests/support/Signals.h"
 
 #include <gtest/gtest.h>
 

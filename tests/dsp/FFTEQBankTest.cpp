@@ -1,10 +1,10 @@
-#include "FFTEQBank.h"
-#include "DesignWorker.h"
-#include "EngineProbes.h"
-#include "FIRDesign.h"
-#include "KaiserWindow.h"
-#include "PartitionedConvolver.h"
-#include "Signals.h"
+#include "dsp/FFTEQBank.h"
+#include "dsp/DesignWorker.h"
+#include "dsp/FIRDesign.h"
+#include "dsp/KaiserWindow.h"
+#include "dsp/PartitionedConvolver.h"
+#include "tests/support/EngineProbes.h"
+#include "tests/support/Signals.h"
 
 #include <gtest/gtest.h>
 

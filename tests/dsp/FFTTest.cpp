@@ -1,6 +1,6 @@
-#include "SplitRadixFFT.h"
+#include "dsp/SplitRadixFFT.h"
 
-#include "Signals.h"
+#include "tests/support/Signals.h"
 
 #include <gtest/gtest.h>
 

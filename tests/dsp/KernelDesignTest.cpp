@@ -2,14 +2,14 @@
 // arctangents) against the plain design it replaced, kept here as the slow reference: complex
 // transforms of the full length, one prototype evaluation per row and bin through the analogue
 // section functions, the phase as a sum of arctangents rounded to single precision.
-#include "Analog.h"
-#include "EngineProbes.h"
-#include "FFTEQBank.h"
-#include "FIRDesign.h"
-#include "KaiserWindow.h"
-#include "KernelDesigner.h"
-#include "RealTransform.h"
-#include "SplitRadixFFT.h"
+#include "dsp/Analog.h"
+#include "dsp/FFTEQBank.h"
+#include "dsp/FIRDesign.h"
+#include "dsp/KaiserWindow.h"
+#include "dsp/KernelDesigner.h"
+#include "dsp/RealTransform.h"
+#include "dsp/SplitRadixFFT.h"
+#include "tests/support/EngineProbes.h"
 
 #include <gtest/gtest.h>
 

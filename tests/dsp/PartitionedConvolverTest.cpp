@@ -1,9 +1,9 @@
-#include "PartitionedConvolver.h"
-#include "ConvolverGroup.h"
-#include "ConvolverKernelSlots.h"
-#include "SplitRadixFFT.h"
+#include "dsp/PartitionedConvolver.h"
+#include "dsp/ConvolverGroup.h"
+#include "dsp/ConvolverKernelSlots.h"
+#include "dsp/SplitRadixFFT.h"
 
-#include "Signals.h"
+#include "tests/support/Signals.h"
 
 #include <gtest/gtest.h>
 

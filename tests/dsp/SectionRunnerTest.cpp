@@ -2,9 +2,9 @@
 // block), bit for bit: lanes in random states, settled and ramping, channels of different
 // lengths, float and double, blocks of 1 to 3000 frames, loud signals and decaying silence. The
 // fused plain loop against the plain one, within rounding.
-#include "SectionRunner.h"
-#include "EngineProbes.h"
-#include "Signals.h"
+#include "dsp/SectionRunner.h"
+#include "tests/support/EngineProbes.h"
+#include "tests/support/Signals.h"
 
 #include <gtest/gtest.h>
 

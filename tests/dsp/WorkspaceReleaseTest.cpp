@@ -1,11 +1,11 @@
 // The design workspace given back by the design worker's idle action, and built again by the
 // next design: the same kernel, bit for bit, as from the workspace kept between designs.
-#include "DesignWorker.h"
-#include "EngineProbes.h"
-#include "FFTEQBank.h"
-#include "FIRDesign.h"
-#include "KernelDesigner.h"
-#include "PartitionedConvolver.h"
+#include "dsp/DesignWorker.h"
+#include "dsp/FFTEQBank.h"
+#include "dsp/FIRDesign.h"
+#include "dsp/KernelDesigner.h"
+#include "dsp/PartitionedConvolver.h"
+#include "tests/support/EngineProbes.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // range and consistent, and that the chunk written after a load is a fixed point: loading it
 // into a fresh instance and saving again gives the same bytes and the same state.
 
-#include "TestPlug.h"
+#include "tests/support/TestPlug.h"
 
 #include <cmath>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // Writes the fuzzer's seed corpus into the directory given: valid chunks with their zero byte,
 // as bank files hold them.
 
-#include "TestPlug.h"
+#include "tests/support/TestPlug.h"
 
 #include <cstdio>
 #include <random>

@@ -1,8 +1,8 @@
-#include "EmbeddedResources.h"
+#include "platform/os/EmbeddedResources.h"
 
 #include <gtest/gtest.h>
 
-#include <cJSON.h>
+#include <cjson/cJSON.h>
 
 #include <cstring>
 #include <fstream>

@@ -1,5 +1,5 @@
-#include "FileAccess.h"
-#include "TempHome.h"
+#include "platform/os/FileAccess.h"
+#include "tests/os/TempHome.h"
 
 #include <gtest/gtest.h>
 

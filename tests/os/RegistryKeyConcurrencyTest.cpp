@@ -1,5 +1,5 @@
-#include "RegistryKey.h"
-#include "TempHome.h"
+#include "platform/os/RegistryKey.h"
+#include "tests/os/TempHome.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "RegistryKey.h"
-#include "TempHome.h"
-#include "UserPaths.h"
+#include "platform/os/RegistryKey.h"
+#include "platform/os/UserPaths.h"
+#include "tests/os/TempHome.h"
 
 #include <gtest/gtest.h>
 

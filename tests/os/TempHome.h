@@ -2,7 +2,7 @@
 
 #if defined(_WIN32)
 // The registry and the temporary folder take the place of the XDG folders.
-#include "../support/WinTempHome.h"
+#include "tests/support/WinTempHome.h"
 #else
 
 #include <algorithm>

@@ -1,5 +1,5 @@
-#include "UserPaths.h"
-#include "TempHome.h"
+#include "platform/os/UserPaths.h"
+#include "tests/os/TempHome.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "AllocationCounter.h"
-#include "PlugTestSupport.h"
+#include "tests/plugin/PlugTestSupport.h"
+#include "tests/support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 

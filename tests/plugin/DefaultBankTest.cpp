@@ -1,7 +1,7 @@
-#include "AllocationCounter.h"
-#include "PlugTestSupport.h"
-#include "RegistryKey.h"
-#include "UserPaths.h"
+#include "platform/os/RegistryKey.h"
+#include "platform/os/UserPaths.h"
+#include "tests/plugin/PlugTestSupport.h"
+#include "tests/support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The delay lines copy whole runs of their ring; they must behave as the sample-by-sample ring
 // they stand for: blocks shorter and longer than the line, any position, exchange and write
 // mixed, both lines of the bypass pair and the align line.
-#include "DelayLines.h"
-#include "Signals.h"
+#include "plugin/DelayLines.h"
+#include "tests/support/Signals.h"
 
 #include <gtest/gtest.h>
 

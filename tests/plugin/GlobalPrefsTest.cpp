@@ -1,10 +1,10 @@
-#include "EmbeddedResources.h"
-#include "PlugTestSupport.h"
-#include "UserPaths.h"
+#include "platform/os/EmbeddedResources.h"
+#include "platform/os/UserPaths.h"
+#include "tests/plugin/PlugTestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <cJSON.h>
+#include <cjson/cJSON.h>
 
 #include <cstdio>
 #include <memory>

@@ -1,8 +1,8 @@
 // The meters' envelope followers take a shorter path than their formula; they must give the
 // formula's bits (the plain followers) for every meter type, rate and block, and take the plain
 // path for the samples where the shorter one would differ (infinities, NaN).
-#include "MeterBallistics.h"
-#include "Signals.h"
+#include "plugin/MeterBallistics.h"
+#include "tests/support/Signals.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "NumberText.h"
-#include "TestPlug.h"
+#include "plugin/NumberText.h"
+#include "tests/support/TestPlug.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 // scaled samples, both envelopes, the analyser rings and position, the clip result and the
 // converted output, over blocks that wrap the ring, for every meter type, both precisions, and
 // blocks with infinities and NaN (where the envelopes take the plain formula).
-#include "OutputPass.h"
-#include "MeterBallistics.h"
-#include "Signals.h"
+#include "plugin/OutputPass.h"
+#include "plugin/MeterBallistics.h"
+#include "tests/support/Signals.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "ParamDesc.h"
+#include "plugin/ParamDesc.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "ParamIdTable.h"
-#include "ParamIds.h"
+#include "plugin/ParamIdTable.h"
+#include "plugin/ParamIds.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "ParamText.h"
-#include "TestPlug.h"
+#include "plugin/ParamText.h"
+#include "tests/support/TestPlug.h"
 
 #include <gtest/gtest.h>
 

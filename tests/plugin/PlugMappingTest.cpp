@@ -1,4 +1,4 @@
-#include "PlugTestSupport.h"
+#include "tests/plugin/PlugTestSupport.h"
 
 #include <gtest/gtest.h>
 

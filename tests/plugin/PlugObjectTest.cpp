@@ -1,5 +1,5 @@
-#include "MeterBallistics.h"
-#include "PlugTestSupport.h"
+#include "plugin/MeterBallistics.h"
+#include "tests/plugin/PlugTestSupport.h"
 
 #include <gtest/gtest.h>
 

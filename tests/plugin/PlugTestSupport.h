@@ -4,11 +4,11 @@
 // process-wide preference store pointed at it, a Plug whose clock and inner state the tests can
 // reach, and block helpers.
 
-#include "../os/TempHome.h"
-#include "GlobalPrefs.h"
-#include "Plug.h"
-#include "Signals.h"
-#include "TestPlug.h"
+#include "plugin/GlobalPrefs.h"
+#include "plugin/Plug.h"
+#include "tests/os/TempHome.h"
+#include "tests/support/Signals.h"
+#include "tests/support/TestPlug.h"
 
 #include <gtest/gtest.h>
 

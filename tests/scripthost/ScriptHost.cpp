@@ -12,12 +12,12 @@
 // parameter changes arrive. It answers 1 when a check fails. compare answers 1 when two
 // outputs differ by more than the tolerance below.
 
-#include "StoredPreferences.h"
-#include "Vst3Host.h"
-#include "Vst3Module.h"
+#include "tests/scripthost/StoredPreferences.h"
+#include "tests/support/Vst3Host.h"
+#include "tests/support/Vst3Module.h"
 
-#include "ParamIds.h"
-#include "Signals.h"
+#include "plugin/ParamIds.h"
+#include "tests/support/Signals.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,13 +1,13 @@
-#include "StoredPreferences.h"
+#include "tests/scripthost/StoredPreferences.h"
 
-#include <cJSON.h>
+#include <cjson/cJSON.h>
 
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <memory>
 
-#include "../os/TempHome.h"
+#include "tests/os/TempHome.h"
 
 #if defined(_WIN32)
 #include <windows.h>

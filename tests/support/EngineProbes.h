@@ -3,8 +3,8 @@
 // Small helpers the engine's tests share: a peaking section, one row set on both channels, and
 // the kernel a convolver holds, read back as its impulse response.
 
-#include "FFTEQBank.h"
-#include "PartitionedConvolver.h"
+#include "dsp/FFTEQBank.h"
+#include "dsp/PartitionedConvolver.h"
 
 #include <cmath>
 #include <cstddef>

@@ -1,7 +1,7 @@
 // The export lists of built libraries, read from their files: ELF shared libraries (Linux
 // bundles) and PE DLLs (Windows bundles), whichever platform the test runs on.
 
-#include "Vst3Module.h"
+#include "tests/support/Vst3Module.h"
 
 #include <algorithm>
 #include <cstdint>

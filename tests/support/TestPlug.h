@@ -5,12 +5,12 @@
 // number format, "has48"), a host callback that records what it is sent, and an editor that
 // records the values it is given.
 
-#include "AEffEditor.h"
-#include "ChunkJson.h"
-#include "EQBank.h"
-#include "ParamScaling.h"
-#include "ParamText.h"
-#include "PlugBaseJSON.h"
+#include "dsp/EQBank.h"
+#include "platform/vst2/AEffEditor.h"
+#include "plugin/ChunkJson.h"
+#include "plugin/ParamScaling.h"
+#include "plugin/ParamText.h"
+#include "plugin/PlugBaseJSON.h"
 
 #include <cmath>
 #include <cstdint>

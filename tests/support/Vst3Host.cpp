@@ -1,4 +1,4 @@
-#include "Vst3Host.h"
+#include "tests/support/Vst3Host.h"
 
 #if defined(_WIN32)
 #include <windows.h>

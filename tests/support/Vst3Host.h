@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Vst3HostObjects.h"
+#include "tests/support/Vst3HostObjects.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,6 +1,6 @@
-#include "Vst3HostObjects.h"
+#include "tests/support/Vst3HostObjects.h"
 
-#include "Vst3String.h"
+#include "platform/vst3/Vst3String.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "Vst3Module.h"
+#include "tests/support/Vst3Module.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "WinTempHome.h"
+#include "tests/support/WinTempHome.h"
 
 #include <windows.h>
 

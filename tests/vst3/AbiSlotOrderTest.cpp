@@ -1,7 +1,7 @@
 // The plug-in objects' vtables, called slot by slot as a host calls them.
 
-#include "SingleComponentEffect.h"
-#include "SlotCall.h"
+#include "platform/vst3/SingleComponentEffect.h"
+#include "tests/vst3/SlotCall.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "CPluginFactory.h"
-#include "FUID.h"
-#include "FakeHost.h"
-#include "SingleComponentEffect.h"
-#include "Vst3String.h"
+#include "platform/vst3/CPluginFactory.h"
+#include "platform/vst3/FUID.h"
+#include "platform/vst3/SingleComponentEffect.h"
+#include "platform/vst3/Vst3String.h"
+#include "tests/vst3/FakeHost.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "FUID.h"
+#include "platform/vst3/FUID.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // The factory's and the view's vtables, and the handlers we give the host, called slot by slot
 // as a host calls them.
 
-#include "CPluginFactory.h"
-#include "FUID.h"
-#include "SingleComponentEffect.h"
-#include "SlotCall.h"
-#include "VSTGUIEditor.h"
-#include "Vst3String.h"
+#include "platform/vst3/CPluginFactory.h"
+#include "platform/vst3/FUID.h"
+#include "platform/vst3/SingleComponentEffect.h"
+#include "platform/vst3/VSTGUIEditor.h"
+#include "platform/vst3/Vst3String.h"
+#include "tests/vst3/SlotCall.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Vst3.h"
+#include "platform/vst3/Vst3.h"
 
 #include <cstring>
 #include <vector>

@@ -2,7 +2,7 @@
 // pointers, and called through our interface classes: each call must land in the slot of the
 // published method order.
 
-#include "SlotCall.h"
+#include "tests/vst3/SlotCall.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Vst3.h"
+#include "platform/vst3/Vst3.h"
 
 #include <gtest/gtest.h>
 

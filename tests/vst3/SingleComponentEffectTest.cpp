@@ -1,6 +1,6 @@
-#include "SingleComponentEffect.h"
-#include "FakeHost.h"
-#include "Vst3String.h"
+#include "platform/vst3/SingleComponentEffect.h"
+#include "platform/vst3/Vst3String.h"
+#include "tests/vst3/FakeHost.h"
 
 #include <gtest/gtest.h>
 

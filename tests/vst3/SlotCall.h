@@ -5,7 +5,7 @@
 // method order. A method declared out of order, or a stray virtual function, shows up as a
 // wrong slot.
 
-#include "FakeHost.h"
+#include "tests/vst3/FakeHost.h"
 
 #include <gtest/gtest.h>
 

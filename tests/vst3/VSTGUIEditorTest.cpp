@@ -1,6 +1,6 @@
-#include "VSTGUIEditor.h"
-#include "FakeHost.h"
-#include "SingleComponentEffect.h"
+#include "platform/vst3/VSTGUIEditor.h"
+#include "platform/vst3/SingleComponentEffect.h"
+#include "tests/vst3/FakeHost.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "LoadedModule.h"
+#include "tests/vst3host/LoadedModule.h"
 
 using namespace vst3;
 using testhost::HostedPlugin;

@@ -1,7 +1,7 @@
-#include "LoadedModule.h"
+#include "tests/vst3host/LoadedModule.h"
 
-#include "Signals.h"
-#include "Vst3String.h"
+#include "platform/vst3/Vst3String.h"
+#include "tests/support/Signals.h"
 
 #include <cmath>
 #include <string>

@@ -1,6 +1,6 @@
-#include "LoadedModule.h"
+#include "tests/vst3host/LoadedModule.h"
 
-#include "../os/TempHome.h"
+#include "tests/os/TempHome.h"
 
 #include <memory>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Vst3Host.h"
-#include "Vst3Module.h"
+#include "tests/support/Vst3Host.h"
+#include "tests/support/Vst3Module.h"
 
-#include "ParamIds.h"
+#include "plugin/ParamIds.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "LoadedModule.h"
+#include "tests/vst3host/LoadedModule.h"
 
-#include "Vst3String.h"
+#include "platform/vst3/Vst3String.h"
 
 #include <algorithm>
 #include <cstring>

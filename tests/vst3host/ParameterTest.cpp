@@ -1,6 +1,6 @@
-#include "LoadedModule.h"
+#include "tests/vst3host/LoadedModule.h"
 
-#include "Signals.h"
+#include "tests/support/Signals.h"
 
 #include <cmath>
 #include <limits>

@@ -1,8 +1,8 @@
-#include "LoadedModule.h"
+#include "tests/vst3host/LoadedModule.h"
 
-#include "AllocationCounter.h"
+#include "tests/support/AllocationCounter.h"
 
-#include "Signals.h"
+#include "tests/support/Signals.h"
 
 #include <chrono>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "LoadedModule.h"
+#include "tests/vst3host/LoadedModule.h"
 
 #include <functional>
 #include <string>

@@ -1,6 +1,6 @@
-#include "ClassId.h"
+#include "plugin/vst3/ClassId.h"
 
-#include "AEffect.h"
+#include "platform/vst2/AEffect.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "InstanceTimer.h"
+#include "plugin/vst3/InstanceTimer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "ParameterInbox.h"
+#include "plugin/vst3/ParameterInbox.h"
 
 #include <gtest/gtest.h>
 

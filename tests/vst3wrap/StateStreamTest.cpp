@@ -1,6 +1,6 @@
-#include "StateStream.h"
+#include "plugin/vst3/StateStream.h"
 
-#include "Vst3HostObjects.h"
+#include "tests/support/Vst3HostObjects.h"
 
 #include <gtest/gtest.h>
 

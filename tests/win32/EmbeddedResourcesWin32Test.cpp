@@ -1,12 +1,12 @@
-#include "ChunkJson.h"
-#include "EmbeddedResources.h"
-#include "ModuleHandle.h"
+#include "platform/os/EmbeddedResources.h"
+#include "platform/win32/ModuleHandle.h"
+#include "plugin/ChunkJson.h"
 
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
-#include <cJSON.h>
+#include <cjson/cJSON.h>
 
 #include <cstring>
 #include <fstream>

@@ -1,5 +1,5 @@
-#include "FileAccess.h"
-#include "UserPaths.h"
+#include "platform/os/FileAccess.h"
+#include "platform/os/UserPaths.h"
 
 #include <gtest/gtest.h>
 

@@ -2,15 +2,15 @@
 // rebuilt from the defaults and written back when it is missing or too long, and never a mix
 // of two texts when two stores (two processes) save at once; the "Path" value naming the bank
 // folder.
-#include "EmbeddedResources.h"
-#include "GlobalPrefs.h"
-#include "RegistryKey.h"
-#include "UserPaths.h"
-#include "Win32TestSupport.h"
+#include "platform/os/EmbeddedResources.h"
+#include "platform/os/RegistryKey.h"
+#include "platform/os/UserPaths.h"
+#include "plugin/GlobalPrefs.h"
+#include "tests/win32/Win32TestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <cJSON.h>
+#include <cjson/cJSON.h>
 
 #include <atomic>
 #include <string>

@@ -1,7 +1,7 @@
 // The Windows instance timer: a thread timer without a window, ticked by the message loop of the
 // thread that set it, and no thread of our own.
-#include "InstanceTimer.h"
-#include "Win32TestSupport.h"
+#include "plugin/vst3/InstanceTimer.h"
+#include "tests/win32/Win32TestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The Windows ABI of the module: the class id in the COM GUID layout, COM result codes, and the
 // built DLL's exports and imports, read from its own PE headers once loaded.
-#include "FUID.h"
-#include "PluginFactory.h"
-#include "Vst3.h"
+#include "platform/vst3/FUID.h"
+#include "platform/vst3/Vst3.h"
+#include "plugin/vst3/PluginFactory.h"
 
 #include <gtest/gtest.h>
 

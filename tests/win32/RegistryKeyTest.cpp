@@ -1,5 +1,5 @@
-#include "RegistryKey.h"
-#include "Win32TestSupport.h"
+#include "platform/os/RegistryKey.h"
+#include "tests/win32/Win32TestSupport.h"
 
 #include <gtest/gtest.h>
 
