@@ -7,9 +7,9 @@
 // A per-user registry key with string values, in the shape of the Windows calls the plug-in makes
 // (open key, query value, set value, close).
 //
-// Windows (platform/win32/RegistryKey.cpp): the real key below HKEY_CURRENT_USER, string values
+// Windows (RegistryKeyWin32.cpp): the real key below HKEY_CURRENT_USER, string values
 // written as REG_SZ with their terminator. The registry replaces a value whole.
-// Linux (RegistryKey.cpp): the key "SOFTWARE\Quembrix\Solvanta" below HKEY_CURRENT_USER is the
+// Linux (RegistryKeyLinux.cpp): the key "SOFTWARE\Quembrix\Solvanta" below HKEY_CURRENT_USER is the
 // folder <configHome>/Quembrix/Solvanta (see userKeyDirectory) and each value is one file in it,
 // holding the value's text without a terminator, replaced atomically (temporary file and rename).
 //

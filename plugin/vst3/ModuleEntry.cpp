@@ -1,39 +1,22 @@
-// The module's exports: the only symbols the module shows (on Linux a version script hides the
-// rest, on Windows exports.def lists them). Hosts call them from one thread: the entry once or
-// more after loading (ModuleEntry on Linux, InitDll on Windows), then GetPluginFactory, and the
-// exit (ModuleExit, ExitDll) as often as the entry before unloading.
-
-#include "plugin/vst3/InstanceTimer.h"
+// The plug-in's side of the module's entry points (platform/vst3/ModuleExports.h): a count of
+// the host's entries, and the instance timer stopped at the last exit.
+#include "platform/os/InstanceTimer.h"
+#include "platform/vst3/ModuleExports.h"
 #include "plugin/vst3/PluginFactory.h"
 
 #include <mutex>
 
-#if defined(_WIN32)
-#include "platform/win32/ModuleHandle.h"
-
-#include <windows.h>
-// exports.def names the exports; the names stay undecorated (x64 has one calling convention).
-#define SOLVANTA_EXPORT extern "C"
-#else
-#define SOLVANTA_EXPORT extern "C" __attribute__((visibility("default")))
-#endif
-
 namespace {
-
 std::mutex entryMutex;
 int entryCount = 0;
-void* moduleHandle = nullptr; // the handle of this library, kept for resource lookups
+} // namespace
 
-// The first entry keeps the handle (and on Windows hands it to the resource lookups).
-bool enterModule(void* handle) {
+namespace vst3 {
+
+bool onModuleEntry() noexcept {
     try {
         std::lock_guard<std::mutex> lock(entryMutex);
-        if (entryCount++ == 0) {
-            moduleHandle = handle;
-#if defined(_WIN32)
-            os::setModuleHandle(handle);
-#endif
-        }
+        ++entryCount;
         return true;
     } catch (...) {
         return false;
@@ -42,58 +25,19 @@ bool enterModule(void* handle) {
 
 // When the count returns to zero the host is about to unload the library: the timer must not
 // outlive the code it runs, whatever instances a host failed to release.
-bool leaveModule() {
+bool onModuleExit() noexcept {
     try {
         std::lock_guard<std::mutex> lock(entryMutex);
         if (entryCount == 0) return true; // an exit without an entry: nothing to undo
-        if (--entryCount == 0) {
-            moduleHandle = nullptr;
-            InstanceTimer::instance().shutdown();
-        }
+        if (--entryCount == 0) InstanceTimer::instance().shutdown();
         return true;
     } catch (...) {
         return false;
     }
 }
 
-} // namespace
-
-#if defined(_WIN32)
-
-namespace {
-HINSTANCE dllInstance = nullptr; // kept by DllMain on process attach, before any other call
+IPluginFactory* moduleFactory() noexcept {
+    return getPluginFactory(); // catches everything itself
 }
 
-// The loader lock is held here: nothing but keeping the handle.
-extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID /*reserved*/) {
-    if (reason == DLL_PROCESS_ATTACH) {
-        dllInstance = instance;
-        os::setModuleHandle(instance);
-        DisableThreadLibraryCalls(instance);
-    }
-    return TRUE;
-}
-
-SOLVANTA_EXPORT bool PLUGIN_API InitDll() {
-    return enterModule(dllInstance);
-}
-
-SOLVANTA_EXPORT bool PLUGIN_API ExitDll() {
-    return leaveModule();
-}
-
-#else
-
-SOLVANTA_EXPORT bool ModuleEntry(void* handle) {
-    return enterModule(handle);
-}
-
-SOLVANTA_EXPORT bool ModuleExit() {
-    return leaveModule();
-}
-
-#endif
-
-SOLVANTA_EXPORT vst3::IPluginFactory* PLUGIN_API GetPluginFactory() {
-    return getPluginFactory();
-}
+} // namespace vst3

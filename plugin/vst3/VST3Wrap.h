@@ -1,7 +1,7 @@
 #pragma once
 
+#include "platform/os/InstanceTimer.h"
 #include "platform/vst3/SingleComponentEffect.h"
-#include "plugin/vst3/InstanceTimer.h"
 #include "plugin/vst3/ParameterInbox.h"
 
 #include "platform/vst2/AEffect.h"

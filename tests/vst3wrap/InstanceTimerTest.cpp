@@ -1,4 +1,4 @@
-#include "plugin/vst3/InstanceTimer.h"
+#include "platform/os/InstanceTimer.h"
 
 #include <gtest/gtest.h>
 

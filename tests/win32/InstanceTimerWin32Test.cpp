@@ -1,6 +1,6 @@
 // The Windows instance timer: a thread timer without a window, ticked by the message loop of the
 // thread that set it, and no thread of our own.
-#include "plugin/vst3/InstanceTimer.h"
+#include "platform/os/InstanceTimer.h"
 #include "tests/win32/Win32TestSupport.h"
 
 #include <gtest/gtest.h>

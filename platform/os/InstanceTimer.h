@@ -1,14 +1,7 @@
 #pragma once
 
-#include <condition_variable>
 #include <cstdint>
-#include <mutex>
-#include <thread>
-#include <vector>
-
-#if defined(_WIN32)
-struct HWND__; // windows.h's window handle, named here without including it
-#endif
+#include <memory>
 
 // What the instance timer ticks: one per live plug-in instance.
 class InstanceTimerClient {
@@ -29,7 +22,7 @@ protected:
 // registering restarts its phase.
 //
 // Linux hosts hand a plug-in no run loop while its editor is closed, so there the timer is a
-// thread of our own (InstanceTimer.cpp); the last instance to go stops and joins it.
+// thread of our own (InstanceTimerLinux.cpp); the last instance to go stops and joins it.
 // Windows has thread timers: SetTimer without a window (InstanceTimerWin32.cpp) on the thread
 // that registers the first instance, the host's UI thread, whose message loop runs the ticks.
 // Such a timer can be killed only by that thread, so a change of the list made on another thread
@@ -47,7 +40,7 @@ public:
     // The process-wide timer, created at first use and destroyed when the module is unloaded.
     static InstanceTimer& instance();
 
-    InstanceTimer() = default;
+    InstanceTimer();
     ~InstanceTimer();
     InstanceTimer(const InstanceTimer&) = delete;
     InstanceTimer& operator=(const InstanceTimer&) = delete;
@@ -67,36 +60,10 @@ public:
     bool isRunning();
     std::uint64_t tickCount();
 
+    // The platform's part: the list, the lock and the timer (InstanceTimerLinux.cpp,
+    // InstanceTimerWin32.cpp).
+    struct State;
+
 private:
-#if defined(_WIN32)
-    static void __stdcall timerProc(HWND__* window, unsigned message, std::uintptr_t id,
-                                    unsigned long time);
-    bool restartLocked();
-    bool startLocked();
-    void stopLocked();
-    void tickAll(std::unique_lock<std::mutex>& lock);
-
-    // Every InstanceTimer of the process shares one lock (see InstanceTimerWin32.cpp).
-    std::vector<InstanceTimerClient*> clients_;
-    std::uintptr_t timerId_ = 0;             // the running timer's id; 0 when none runs
-    unsigned long ownerThread_ = 0;          // the thread that set it
-    InstanceTimerClient* ticking_ = nullptr; // the client whose tick runs right now
-    unsigned long tickThread_ = 0;           // the thread walking the list; 0 between walks
-    std::uint64_t ticks_ = 0;
-#else
-    void run(std::uint64_t generation);
-    void tickAll(std::unique_lock<std::mutex>& lock);
-    bool startLocked();
-    std::thread stopLocked();
-    static void joinUnlessSelf(std::thread& thread);
-
-    std::mutex mutex_;
-    std::condition_variable wake_; // stop, phase restart, or a tick finished
-    std::vector<InstanceTimerClient*> clients_;
-    std::thread thread_;
-    std::uint64_t generation_ = 0;           // changes whenever a thread is started or stopped
-    bool phaseRestart_ = false;              // a registration asks for a new phase
-    InstanceTimerClient* ticking_ = nullptr; // the client whose tick runs right now
-    std::uint64_t ticks_ = 0;
-#endif
+    std::unique_ptr<State> state_;
 };

@@ -1,11 +1,40 @@
 // The Windows instance timer: one thread timer without a window (SetTimer), set on the thread
 // that registers while none runs (the host's UI thread) and ticked from that thread's message
 // loop. No thread of our own.
-#include "plugin/vst3/InstanceTimer.h"
+#include "platform/os/InstanceTimer.h"
 
 #include <windows.h>
 
 #include <algorithm>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+struct InstanceTimer::State {
+    State() = default;
+    ~State();
+    bool registerInstance(InstanceTimerClient* client);
+    void unregisterInstance(InstanceTimerClient* client);
+    void shutdown();
+    int clientCount();
+    bool isRunning();
+    std::uint64_t tickCount();
+
+    static void CALLBACK timerProc(HWND window, UINT message, UINT_PTR id, DWORD time);
+    bool restartLocked();
+    bool startLocked();
+    void stopLocked();
+    void tickAll(std::unique_lock<std::mutex>& lock);
+
+    // Every InstanceTimer of the process shares one lock (sharedMutex below).
+    std::vector<InstanceTimerClient*> clients_;
+    UINT_PTR timerId_ = 0;                   // the running timer's id; 0 when none runs
+    DWORD ownerThread_ = 0;                  // the thread that set it
+    InstanceTimerClient* ticking_ = nullptr; // the client whose tick runs right now
+    DWORD tickThread_ = 0;                   // the thread walking the list; 0 between walks
+    std::uint64_t ticks_ = 0;
+};
 
 namespace {
 
@@ -15,7 +44,7 @@ namespace {
 struct TimerEntry {
     DWORD thread;
     UINT_PTR id;
-    InstanceTimer* timer;
+    InstanceTimer::State* timer;
 };
 
 // One lock for every InstanceTimer and the list of ids: a procedure finds its object and
@@ -40,21 +69,21 @@ InstanceTimer& InstanceTimer::instance() {
     return timer;
 }
 
-InstanceTimer::~InstanceTimer() {
+InstanceTimer::State::~State() {
     std::unique_lock<std::mutex> lock(sharedMutex);
     stopLocked();
     const DWORD self = GetCurrentThreadId();
     tickFinished.wait(lock, [&] { return tickThread_ == 0 || tickThread_ == self; });
 }
 
-bool InstanceTimer::registerInstance(InstanceTimerClient* client) {
+bool InstanceTimer::State::registerInstance(InstanceTimerClient* client) {
     if (client == nullptr) return false;
     std::lock_guard<std::mutex> lock(sharedMutex);
     clients_.push_back(client);
     return restartLocked();
 }
 
-void InstanceTimer::unregisterInstance(InstanceTimerClient* client) {
+void InstanceTimer::State::unregisterInstance(InstanceTimerClient* client) {
     std::unique_lock<std::mutex> lock(sharedMutex);
     clients_.erase(std::remove(clients_.begin(), clients_.end(), client), clients_.end());
     // A tick of this client may be running on the timer's thread right now: wait for it, unless
@@ -65,36 +94,36 @@ void InstanceTimer::unregisterInstance(InstanceTimerClient* client) {
     restartLocked();
 }
 
-void InstanceTimer::shutdown() {
+void InstanceTimer::State::shutdown() {
     std::lock_guard<std::mutex> lock(sharedMutex);
     stopLocked();
 }
 
-int InstanceTimer::clientCount() {
+int InstanceTimer::State::clientCount() {
     std::lock_guard<std::mutex> lock(sharedMutex);
     return static_cast<int>(clients_.size());
 }
 
-bool InstanceTimer::isRunning() {
+bool InstanceTimer::State::isRunning() {
     std::lock_guard<std::mutex> lock(sharedMutex);
     return timerId_ != 0;
 }
 
-std::uint64_t InstanceTimer::tickCount() {
+std::uint64_t InstanceTimer::State::tickCount() {
     std::lock_guard<std::mutex> lock(sharedMutex);
     return ticks_;
 }
 
 // Kills and sets the timer again when this thread owns it (the phase begins anew), stops it when
 // no client is left, and sets one when none runs. True when a timer runs afterwards.
-bool InstanceTimer::restartLocked() {
+bool InstanceTimer::State::restartLocked() {
     const bool ownedHere = timerId_ != 0 && ownerThread_ == GetCurrentThreadId();
     if (clients_.empty() || ownedHere) stopLocked();
     if (!clients_.empty() && timerId_ == 0) startLocked();
     return timerId_ != 0;
 }
 
-bool InstanceTimer::startLocked() {
+bool InstanceTimer::State::startLocked() {
     const UINT_PTR id = SetTimer(nullptr, 0, static_cast<UINT>(kPeriodMs), &timerProc);
     if (id == 0) return false; // no timer: the instances work, they are just not ticked
     try {
@@ -110,7 +139,7 @@ bool InstanceTimer::startLocked() {
 
 // KillTimer works only on the thread that set the timer; from elsewhere the entry is left
 // without its object, and the timer kills itself at its next expiry (timerProc).
-void InstanceTimer::stopLocked() {
+void InstanceTimer::State::stopLocked() {
     if (timerId_ == 0) return;
     const auto entry = findEntry(ownerThread_, timerId_);
     if (ownerThread_ == GetCurrentThreadId()) {
@@ -123,11 +152,11 @@ void InstanceTimer::stopLocked() {
     ownerThread_ = 0;
 }
 
-void __stdcall InstanceTimer::timerProc(HWND__* /*window*/, unsigned /*message*/, std::uintptr_t id,
-                                        unsigned long /*time*/) {
+void CALLBACK InstanceTimer::State::timerProc(HWND /*window*/, UINT /*message*/, UINT_PTR id,
+                                             DWORD /*time*/) {
     std::unique_lock<std::mutex> lock(sharedMutex);
     const auto entry = findEntry(GetCurrentThreadId(), id);
-    InstanceTimer* timer = entry != timerEntries.end() ? entry->timer : nullptr;
+    State* timer = entry != timerEntries.end() ? entry->timer : nullptr;
     if (timer == nullptr) { // stopped from another thread, or not ours
         KillTimer(nullptr, id);
         if (entry != timerEntries.end()) timerEntries.erase(entry);
@@ -142,7 +171,7 @@ void __stdcall InstanceTimer::timerProc(HWND__* /*window*/, unsigned /*message*/
 // Walks the list by index, reading its current size before each step, so clients that come or
 // go during the walk are handled without invalidating anything; the lock is let go during each
 // client's tick.
-void InstanceTimer::tickAll(std::unique_lock<std::mutex>& lock) {
+void InstanceTimer::State::tickAll(std::unique_lock<std::mutex>& lock) {
     tickThread_ = GetCurrentThreadId();
     for (std::size_t i = 0; i < clients_.size(); ++i) {
         InstanceTimerClient* client = clients_[i];
@@ -156,4 +185,32 @@ void InstanceTimer::tickAll(std::unique_lock<std::mutex>& lock) {
     ++ticks_;
     tickThread_ = 0;
     tickFinished.notify_all();
+}
+
+InstanceTimer::InstanceTimer() : state_(std::make_unique<State>()) {}
+
+InstanceTimer::~InstanceTimer() = default;
+
+bool InstanceTimer::registerInstance(InstanceTimerClient* client) {
+    return state_->registerInstance(client);
+}
+
+void InstanceTimer::unregisterInstance(InstanceTimerClient* client) {
+    state_->unregisterInstance(client);
+}
+
+void InstanceTimer::shutdown() {
+    state_->shutdown();
+}
+
+int InstanceTimer::clientCount() {
+    return state_->clientCount();
+}
+
+bool InstanceTimer::isRunning() {
+    return state_->isRunning();
+}
+
+std::uint64_t InstanceTimer::tickCount() {
+    return state_->tickCount();
 }

@@ -1,8 +1,40 @@
-#include "plugin/vst3/InstanceTimer.h"
+// The Linux instance timer: a thread of our own, started with the first registration and joined
+// when the last instance goes.
+#include "platform/os/InstanceTimer.h"
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <system_error>
+#include <thread>
+#include <vector>
+
+struct InstanceTimer::State {
+    State() = default;
+    ~State();
+    bool registerInstance(InstanceTimerClient* client);
+    void unregisterInstance(InstanceTimerClient* client);
+    void shutdown();
+    int clientCount();
+    bool isRunning();
+    std::uint64_t tickCount();
+
+    void run(std::uint64_t generation);
+    void tickAll(std::unique_lock<std::mutex>& lock);
+    bool startLocked();
+    std::thread stopLocked();
+    static void joinUnlessSelf(std::thread& thread);
+
+    std::mutex mutex_;
+    std::condition_variable wake_; // stop, phase restart, or a tick finished
+    std::vector<InstanceTimerClient*> clients_;
+    std::thread thread_;
+    std::uint64_t generation_ = 0;           // changes whenever a thread is started or stopped
+    bool phaseRestart_ = false;              // a registration asks for a new phase
+    InstanceTimerClient* ticking_ = nullptr; // the client whose tick runs right now
+    std::uint64_t ticks_ = 0;
+};
 
 namespace {
 constexpr std::chrono::milliseconds kPeriod{InstanceTimer::kPeriodMs};
@@ -13,11 +45,11 @@ InstanceTimer& InstanceTimer::instance() {
     return timer;
 }
 
-InstanceTimer::~InstanceTimer() {
+InstanceTimer::State::~State() {
     shutdown();
 }
 
-bool InstanceTimer::registerInstance(InstanceTimerClient* client) {
+bool InstanceTimer::State::registerInstance(InstanceTimerClient* client) {
     if (client == nullptr) return false;
     std::lock_guard<std::mutex> lock(mutex_);
     clients_.push_back(client);
@@ -29,7 +61,7 @@ bool InstanceTimer::registerInstance(InstanceTimerClient* client) {
     return startLocked();
 }
 
-void InstanceTimer::unregisterInstance(InstanceTimerClient* client) {
+void InstanceTimer::State::unregisterInstance(InstanceTimerClient* client) {
     std::thread finished;
     {
         std::unique_lock<std::mutex> lock(mutex_);
@@ -43,7 +75,7 @@ void InstanceTimer::unregisterInstance(InstanceTimerClient* client) {
     joinUnlessSelf(finished);
 }
 
-void InstanceTimer::shutdown() {
+void InstanceTimer::State::shutdown() {
     std::thread finished;
     {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -52,22 +84,22 @@ void InstanceTimer::shutdown() {
     joinUnlessSelf(finished);
 }
 
-int InstanceTimer::clientCount() {
+int InstanceTimer::State::clientCount() {
     std::lock_guard<std::mutex> lock(mutex_);
     return static_cast<int>(clients_.size());
 }
 
-bool InstanceTimer::isRunning() {
+bool InstanceTimer::State::isRunning() {
     std::lock_guard<std::mutex> lock(mutex_);
     return thread_.joinable();
 }
 
-std::uint64_t InstanceTimer::tickCount() {
+std::uint64_t InstanceTimer::State::tickCount() {
     std::lock_guard<std::mutex> lock(mutex_);
     return ticks_;
 }
 
-bool InstanceTimer::startLocked() {
+bool InstanceTimer::State::startLocked() {
     const std::uint64_t generation = ++generation_;
     phaseRestart_ = false;
     try {
@@ -80,13 +112,13 @@ bool InstanceTimer::startLocked() {
 
 // Hands back the thread to join; the caller joins it after letting go of the lock, since the
 // thread needs the lock to see that it must stop.
-std::thread InstanceTimer::stopLocked() {
+std::thread InstanceTimer::State::stopLocked() {
     ++generation_;
     wake_.notify_all();
     return std::move(thread_);
 }
 
-void InstanceTimer::joinUnlessSelf(std::thread& thread) {
+void InstanceTimer::State::joinUnlessSelf(std::thread& thread) {
     if (!thread.joinable()) return;
     if (thread.get_id() == std::this_thread::get_id())
         thread.detach(); // stopped from inside a tick: the loop ends by itself on return
@@ -94,7 +126,7 @@ void InstanceTimer::joinUnlessSelf(std::thread& thread) {
         thread.join();
 }
 
-void InstanceTimer::run(std::uint64_t generation) {
+void InstanceTimer::State::run(std::uint64_t generation) {
     std::unique_lock<std::mutex> lock(mutex_);
     auto next = std::chrono::steady_clock::now() + kPeriod;
     while (generation_ == generation) {
@@ -117,7 +149,7 @@ void InstanceTimer::run(std::uint64_t generation) {
 
 // Walks the list by index, reading its current size before each step, so clients that come or
 // go during the walk are handled without invalidating anything.
-void InstanceTimer::tickAll(std::unique_lock<std::mutex>& lock) {
+void InstanceTimer::State::tickAll(std::unique_lock<std::mutex>& lock) {
     for (std::size_t i = 0; i < clients_.size(); ++i) {
         InstanceTimerClient* client = clients_[i];
         ticking_ = client;
@@ -128,4 +160,32 @@ void InstanceTimer::tickAll(std::unique_lock<std::mutex>& lock) {
         wake_.notify_all();
     }
     ++ticks_;
+}
+
+InstanceTimer::InstanceTimer() : state_(std::make_unique<State>()) {}
+
+InstanceTimer::~InstanceTimer() = default;
+
+bool InstanceTimer::registerInstance(InstanceTimerClient* client) {
+    return state_->registerInstance(client);
+}
+
+void InstanceTimer::unregisterInstance(InstanceTimerClient* client) {
+    state_->unregisterInstance(client);
+}
+
+void InstanceTimer::shutdown() {
+    state_->shutdown();
+}
+
+int InstanceTimer::clientCount() {
+    return state_->clientCount();
+}
+
+bool InstanceTimer::isRunning() {
+    return state_->isRunning();
+}
+
+std::uint64_t InstanceTimer::tickCount() {
+    return state_->tickCount();
 }
