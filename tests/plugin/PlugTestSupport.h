@@ -6,8 +6,8 @@
 
 #include "plugin/GlobalPrefs.h"
 #include "plugin/Plug.h"
-#include "tests/os/TempHome.h"
 #include "tests/support/Signals.h"
+#include "tests/support/TempHome.h"
 #include "tests/support/TestPlug.h"
 
 #include <gtest/gtest.h>

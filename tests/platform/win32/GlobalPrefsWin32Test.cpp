@@ -1,0 +1,146 @@
+// The preference store on the real registry: the "globals" text read with its length checked,
+// rebuilt from the defaults and written back when it is missing or too long, and never a mix
+// of two texts when two stores (two processes) save at once; the "Path" value naming the bank
+// folder.
+#include "platform/os/EmbeddedResources.h"
+#include "platform/os/RegistryKey.h"
+#include "platform/os/UserPaths.h"
+#include "plugin/GlobalPrefs.h"
+#include "tests/platform/win32/Win32TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cjson/cJSON.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+
+namespace {
+
+const char* defaultsText() {
+    const os::EmbeddedResource* resource = os::findResource("defaults", "json");
+    return resource ? reinterpret_cast<const char*>(resource->data) : nullptr;
+}
+
+JsonPtr parse(const std::string& text) {
+    return JsonPtr(cJSON_Parse(text.c_str()));
+}
+
+// A valid JSON object of exactly `length` characters that sets "Meter Type" to 3 (the
+// default is 0), padded with a string member.
+std::string globalsOfLength(std::size_t length) {
+    const std::string head = "{\"Meter Type\":3,\"pad\":\"";
+    const std::string tail = "\"}";
+    return head + std::string(length - head.size() - tail.size(), 'p') + tail;
+}
+
+// Loads a store on the key as the first construction in a process does.
+void openStore(GlobalPrefs& store) {
+    store.load();
+    store.init(defaultsText());
+}
+
+} // namespace
+
+TEST(Win32GlobalPrefs, MissingGlobalsAreBuiltFromTheDefaultsAndWritten) {
+    ASSERT_NE(defaultsText(), nullptr);
+    TestKey test;
+    GlobalPrefs store(test.path());
+    openStore(store);
+    const JsonPtr stored = parse(test.readRaw("globals"));
+    ASSERT_TRUE(cJSON_IsObject(stored.get()));
+    EXPECT_EQ(cJSON_GetArraySize(stored.get()), 32);
+    EXPECT_EQ(store.get("Graph Background"), 2);
+    EXPECT_EQ(cJSON_GetObjectItem(stored.get(), "Graph Background")->valueint, 2);
+}
+
+// 8192 bytes hold 8191 characters and the NUL: one more and the text is refused whole (a cut
+// text would parse as nothing, or worse as a different object), the store falls back to the
+// defaults and the value is rewritten with them.
+TEST(Win32GlobalPrefs, GlobalsAreReadUpToTheBufferAndAnOversizedTextIsReplacedByTheDefaults) {
+    ASSERT_EQ(GlobalPrefs::kGlobalsBufferBytes, 8192u);
+    struct Case {
+        std::size_t length;
+        int meterType; // what the store answers
+        bool rewritten;
+    };
+    for (const Case& c : {Case{8191, 3, false}, Case{8192, 0, true}, Case{20000, 0, true}}) {
+        TestKey test;
+        const std::string text = globalsOfLength(c.length);
+        ASSERT_TRUE(
+            test.writeRaw("globals", REG_SZ, text.c_str(), static_cast<DWORD>(text.size() + 1)));
+        GlobalPrefs store(test.path());
+        openStore(store);
+        EXPECT_EQ(store.get("Meter Type"), c.meterType) << c.length;
+        const std::string after = test.readRaw("globals");
+        EXPECT_EQ(after != text, c.rewritten) << c.length;
+        if (c.rewritten) {
+            const JsonPtr stored = parse(after);
+            ASSERT_TRUE(cJSON_IsObject(stored.get())) << c.length;
+            EXPECT_EQ(cJSON_GetArraySize(stored.get()), 32) << c.length;
+            EXPECT_LT(after.size(), GlobalPrefs::kGlobalsBufferBytes) << "readable next time";
+        }
+    }
+}
+
+// Two processes each hold the whole object and write it whole; the registry replaces a value
+// in one step, so a reader only ever finds one of the texts complete.
+TEST(Win32GlobalPrefs, TwoStoresSavingAtOnceLeaveOneWholeText) {
+    TestKey test;
+    GlobalPrefs first(test.path());
+    GlobalPrefs second(test.path());
+    openStore(first);
+    openStore(second);
+    constexpr int kRounds = 300;
+    std::atomic<int> writersDone{0};
+    auto writer = [&](GlobalPrefs& store, const char* name) {
+        for (int i = 0; i < kRounds; ++i) store.set(name, i % 3);
+        ++writersDone;
+    };
+    int reads = 0;
+    int broken = 0;
+    std::thread a(writer, std::ref(first), "Meter Type");
+    std::thread b(writer, std::ref(second), "Solo Mode");
+    while (writersDone.load() < 2) {
+        const JsonPtr seen = parse(test.readRaw("globals"));
+        ++reads;
+        if (!cJSON_IsObject(seen.get()) || cJSON_GetArraySize(seen.get()) != 32) ++broken;
+    }
+    a.join();
+    b.join();
+    EXPECT_GT(reads, 0);
+    EXPECT_EQ(broken, 0) << "of " << reads << " reads";
+    const JsonPtr last = parse(test.readRaw("globals"));
+    ASSERT_TRUE(cJSON_IsObject(last.get()));
+    const int finalValue = (kRounds - 1) % 3;
+    const bool firstWon = cJSON_GetObjectItem(last.get(), "Meter Type")->valueint == finalValue;
+    const bool secondWon = cJSON_GetObjectItem(last.get(), "Solo Mode")->valueint == finalValue;
+    EXPECT_TRUE(firstWon || secondWon) << "the last text written is one store's whole object";
+}
+
+TEST(Win32GlobalPrefs, ThePathValueNamesTheBankFolderElseProgramFiles) {
+    TestKey test;
+    GlobalPrefs store(test.path());
+    char value[GlobalPrefs::kPathBufferBytes];
+    char folder[GlobalPrefs::kPathBufferBytes];
+    char bank[GlobalPrefs::kPathBufferBytes];
+    EXPECT_FALSE(store.readValue("Path", value, sizeof value)) << "no key, no value";
+    ASSERT_EQ(os::bankDirectory(nullptr, "Quembrix", "Solvanta", folder, sizeof folder),
+              os::Status::ok);
+    EXPECT_STREQ(folder, "C:\\Program Files\\Quembrix\\Solvanta");
+
+    os::RegistryKey key;
+    ASSERT_EQ(key.create(test.path()), os::Status::ok);
+    ASSERT_EQ(key.setValue("Path", "D:\\Banks\\Mine\r\n"), os::Status::ok); // a hand edit
+    ASSERT_TRUE(store.readValue("Path", value, sizeof value));
+    ASSERT_EQ(os::bankDirectory(value, "Quembrix", "Solvanta", folder, sizeof folder),
+              os::Status::ok);
+    EXPECT_STREQ(folder, "D:\\Banks\\Mine");
+    ASSERT_TRUE(os::joinPath(folder, GlobalPrefs::kDefaultBankName, bank, sizeof bank));
+    EXPECT_STREQ(bank, "D:\\Banks\\Mine\\Default Bank.slb");
+
+    // An empty value is no folder: the default applies.
+    ASSERT_EQ(key.setValue("Path", ""), os::Status::ok);
+    EXPECT_FALSE(store.readValue("Path", value, sizeof value));
+}
