@@ -46,7 +46,6 @@ class PartitionedConvolver {
 public:
     static constexpr int kMinSize = 32;
     static constexpr int kMaxSize = 1 << 20;
-    static constexpr int kMaxDirectLevel = 16; // kept for callers; the head runs kDirectTaps
     static constexpr int kDirectTaps = 32;     // the first taps, as a direct-form FIR
     static constexpr int kHeadLevel = 64;      // the largest head level; groups from this size on
 

@@ -50,6 +50,8 @@ constexpr int kNumCompareSlots = 8;
 
 // The parameter ids of each band, band 1 first (band b is filter row b of the engine).
 constexpr int kNumBands = 6;
+constexpr int kBandBypassParams[kNumBands] = {kBand1Bypass, kBand2Bypass, kBand3Bypass,
+                                              kBand4Bypass, kBand5Bypass, kBand6Bypass};
 constexpr int kBandGainParams[kNumBands] = {kBand1Gain, kBand2Gain, kBand3Gain,
                                             kBand4Gain, kBand5Gain, kBand6Gain};
 constexpr int kBandFrequencyParams[kNumBands] = {kBand1Frequency, kBand2Frequency, kBand3Frequency,

@@ -81,8 +81,7 @@ void Plug::mapBypassAndTypes() {
     engine.setBypass(static_cast<int>(plainValue(kHPFBypass)), kRowHPF, kAllChannels);
     engine.setType(kTypeHPF, kRowHPF, kAllChannels);
     for (int b = 1; b <= kNumBands; ++b) {
-        const int bypassId = kBandGainParams[b - 1] - 1;
-        engine.setBypass(static_cast<int>(plainValue(bypassId)), b, kAllChannels);
+        engine.setBypass(static_cast<int>(plainValue(kBandBypassParams[b - 1])), b, kAllChannels);
         engine.setType(bandType(b, plainValue(kBandTypeParams[b - 1])), b, kAllChannels);
     }
     engine.setBypass(static_cast<int>(plainValue(kLPFBypass)), kRowLPF, kAllChannels);

@@ -1,9 +1,18 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the benchmarks need; sourced by the
-# other scripts. Runs apt-get as root directly, otherwise through sudo.
+# Installs the Debian packages Solvanta needs; sourced by the other scripts. Runs apt-get as root
+# directly, otherwise through sudo.
+
+# What building and installing the plug-in needs (tools/install.sh).
+solvanta_install_build_deps() {
+    solvanta_install_packages cmake g++ make pkg-config libcjson-dev libpng-dev zlib1g-dev \
+        libx11-dev
+}
+
+# That and what the tests (GoogleTest, a de_DE locale, clang for the sanitizer and fuzzer
+# builds), the benchmarks (Google Benchmark, FFTW as the reference) and the plots need.
 solvanta_install_deps() {
-    solvanta_install_packages cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
-        libfftw3-dev libcjson-dev libpng-dev zlib1g-dev libx11-dev gnuplot-nox \
+    solvanta_install_build_deps
+    solvanta_install_packages libgtest-dev libgmock-dev libbenchmark-dev libfftw3-dev gnuplot-nox \
         clang libclang-rt-14-dev locales
 }
 

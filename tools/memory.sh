@@ -1,10 +1,13 @@
-#!/bin/sh
+#!/usr/bin/env bash
 # Heap of one Plug instance at the default FIR length (8k) and at 131072 taps, in a FIR mode
 # ("Linear Phase") and in "Digital", under heaptrack: peak, in-use heap right after the audio and
 # once the design worker has idled ("settled", about 1.5 s later), against the bytes the
-# setting's buffers need. Usage: tools/memory.sh <build dir>
+# setting's buffers need. Installs heaptrack when it is missing. Usage: tools/memory.sh <build dir>
 set -eu
 build=${1:?usage: memory.sh <build dir>}
+root=$(cd "$(dirname "$0")/.." && pwd)
+source "$root/tools/deps.sh"
+solvanta_install_packages heaptrack
 tool="$build/tools/instance_memory"
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT

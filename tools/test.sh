@@ -6,6 +6,7 @@
 # Usage: tools/test.sh [build-dir [extra cmake arguments...]]
 # The extra arguments apply to both builds. With a sanitizer (-DSOLVANTA_SANITIZE=...), which
 # mingw-w64 does not offer, or with SOLVANTA_WINDOWS=0 only the Linux part runs.
+# The last line sums up the tests of every part that ran: "N passed, M failed".
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/tools/deps.sh"
@@ -14,13 +15,42 @@ build=${1:-$root/build}
 shift || true
 cmake -S "$root" -B "$build" -DSOLVANTA_TESTS=ON -DSOLVANTA_BENCH=ON "$@"
 cmake --build "$build" -j"$(nproc)"
-ctest --test-dir "$build" --output-on-failure -j"$(nproc)"
+
+passed=0
+failed=0
+# Runs ctest with the given arguments and adds its counts to the sums. A run whose summary line
+# is missing (ctest itself failed) counts as one failure.
+run_tests() {
+    local log status=0 line total bad
+    log=$(mktemp)
+    ctest "$@" 2>&1 | tee "$log" || status=$?
+    line=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -n 1)
+    rm -f "$log"
+    if [ -z "$line" ]; then
+        failed=$((failed + 1))
+        return 0
+    fi
+    bad=$(echo "$line" | sed -E 's/.* ([0-9]+) tests? failed out of.*/\1/')
+    total=$(echo "$line" | sed -E 's/.* out of ([0-9]+).*/\1/')
+    passed=$((passed + total - bad))
+    failed=$((failed + bad))
+    [ "$status" -eq 0 ] || [ "$bad" -gt 0 ] || failed=$((failed + 1))
+}
+summary() {
+    echo "$passed passed, $failed failed"
+    [ "$failed" -eq 0 ]
+}
+
+run_tests --test-dir "$build" --output-on-failure -j"$(nproc)"
 
 windows=${SOLVANTA_WINDOWS:-1}
 for arg in "$@"; do
     case $arg in -DSOLVANTA_SANITIZE=?*) windows=0 ;; esac
 done
-[ "$windows" = 0 ] && exit 0
+if [ "$windows" = 0 ]; then
+    summary
+    exit
+fi
 
 echo "== Windows (mingw-w64, tests under Wine)"
 source "$root/tools/windeps.sh"
@@ -34,4 +64,5 @@ cmake --build "$build-win" -j"$(nproc)"
 # (0.01 s, not a line of output), most likely while Wine's server, which exits 3 s after its
 # last client, was going down. A persistent server would keep the tests' output pipes open and
 # hang CTest. What fails twice fails the run.
-ctest --test-dir "$build-win" --output-on-failure -j"$(nproc)" --repeat until-pass:2
+run_tests --test-dir "$build-win" --output-on-failure -j"$(nproc)" --repeat until-pass:2
+summary

@@ -153,7 +153,7 @@ void InstanceTimer::State::stopLocked() {
 }
 
 void CALLBACK InstanceTimer::State::timerProc(HWND /*window*/, UINT /*message*/, UINT_PTR id,
-                                             DWORD /*time*/) {
+                                              DWORD /*time*/) {
     std::unique_lock<std::mutex> lock(sharedMutex);
     const auto entry = findEntry(GetCurrentThreadId(), id);
     State* timer = entry != timerEntries.end() ? entry->timer : nullptr;

@@ -1,9 +1,11 @@
 #include "plugin/ParamIdTable.h"
+#include "plugin/ParamDesc.h"
 #include "plugin/ParamIds.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -97,4 +99,24 @@ TEST(ParamIdTable, InitialisingTwiceKeepsOneCopyOfEachEntry) {
     initParamIdTable();
     initParamIdTable();
     EXPECT_EQ(paramIdTable().size(), 78);
+}
+
+// Each band table holds band b's own parameter at index b - 1, as the descriptors name it.
+TEST(ParamIdTable, BandTablesHoldEachBandsOwnParameters) {
+    struct Table {
+        const int (&ids)[kNumBands];
+        const char* what;
+    };
+    const Table tables[] = {{kBandBypassParams, "Bypass"},
+                            {kBandGainParams, "Gain"},
+                            {kBandFrequencyParams, "Frequency"},
+                            {kBandQParams, "Q"},
+                            {kBandTypeParams, "Type"}};
+    for (const Table& t : tables) {
+        for (int b = 1; b <= kNumBands; ++b) {
+            const std::string expected = "Band" + std::to_string(b) + " " + t.what;
+            EXPECT_EQ(ParamDescTable[static_cast<std::size_t>(t.ids[b - 1])].name, expected);
+            EXPECT_EQ(bandOf(t.ids, t.ids[b - 1]), b) << expected;
+        }
+    }
 }

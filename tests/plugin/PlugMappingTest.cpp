@@ -272,7 +272,7 @@ protected:
         EXPECT_FALSE(plug.publishedSettings().auditioning);
         for (int b = 1; b <= kNumBands; ++b)
             EXPECT_EQ(plug.getFilter(b, 1)->getBypass(),
-                      static_cast<int>(plug.getPlainValue(kBandGainParams[b - 1] - 1)))
+                      static_cast<int>(plug.getPlainValue(kBandBypassParams[b - 1])))
                 << b;
         EXPECT_EQ(plug.getFilter(3, 0)->getType(), kTypeBell);
     }
