@@ -1,5 +1,6 @@
 #include "dsp/SectionRunner.h"
 
+#include "dsp/CpuFeatures.h"
 #include "dsp/SectionKernel.h"
 #include "dsp/SectionRunnerWide.h"
 
@@ -54,23 +55,23 @@ struct Sse2 {
 #endif
 
 bool detect(Kernel kernel) {
-#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
-    __builtin_cpu_init();
+    const CpuFeatures& cpu = cpuFeatures();
     switch (kernel) {
     case Kernel::Plain:
     case Kernel::PlainFused:
         return true;
     case Kernel::Sse2:
-        return __builtin_cpu_supports("sse2");
+#if defined(__SSE2__)
+        return cpu.sse2;
+#else
+        return false;
+#endif
     case Kernel::Avx2:
-        return wide::kHaveAvx2 && __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+        return wide::kHaveAvx2 && cpu.avx2 && cpu.fma;
     case Kernel::Avx512:
-        return wide::kHaveAvx512 && __builtin_cpu_supports("avx512f");
+        return wide::kHaveAvx512 && cpu.avx512f;
     }
     return false;
-#else
-    return kernel == Kernel::Plain || kernel == Kernel::PlainFused;
-#endif
 }
 
 Kernel widest() {

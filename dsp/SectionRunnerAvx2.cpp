@@ -5,15 +5,9 @@
 
 #if defined(__GNUC__) && defined(__x86_64__)
 
-// GCC takes the switch as a pragma; clang ignores that pragma and takes an attribute instead.
-#if defined(__clang__)
-#include <immintrin.h>
-#pragma clang attribute push(__attribute__((target("avx2,fma"))), apply_to = function)
-#else
-#pragma GCC push_options
-#pragma GCC target("avx2,fma")
-#endif
-#include <immintrin.h>
+#include "dsp/WideTarget.h"
+
+SOLVANTA_WIDE_BEGIN("avx2,fma")
 
 #include "dsp/SectionKernel.h"
 
@@ -109,10 +103,6 @@ void runAvx2(const LaneSpan& lanes, double* const* buffers, int numFrames) {
 } // namespace wide
 } // namespace sectionrunner
 
-#if defined(__clang__)
-#pragma clang attribute pop
-#else
-#pragma GCC pop_options
-#endif
+SOLVANTA_WIDE_END
 
 #endif

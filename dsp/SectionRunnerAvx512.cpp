@@ -6,20 +6,14 @@
 
 #if defined(__GNUC__) && defined(__x86_64__)
 
-// GCC takes the switch as a pragma; clang ignores that pragma and takes an attribute instead.
-#if defined(__clang__)
-#include <immintrin.h>
-#pragma clang attribute push(__attribute__((target("avx512f"))), apply_to = function)
-#else
-#pragma GCC push_options
-#pragma GCC target("avx512f")
-#endif
+#include "dsp/WideTarget.h"
+
+SOLVANTA_WIDE_BEGIN("avx512f")
 // GCC 12's own AVX-512 intrinsics start from a self-initialised "undefined" vector, which its
 // flow analysis reports as maybe uninitialised wherever they are inlined.
 #if !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#include <immintrin.h>
 #endif
 
 #include "dsp/SectionKernel.h"
@@ -74,11 +68,9 @@ void runAvx512(const LaneSpan& lanes, double* const* buffers, int numFrames) {
 } // namespace wide
 } // namespace sectionrunner
 
-#if defined(__clang__)
-#pragma clang attribute pop
-#else
+#if !defined(__clang__)
 #pragma GCC diagnostic pop
-#pragma GCC pop_options
 #endif
+SOLVANTA_WIDE_END
 
 #endif

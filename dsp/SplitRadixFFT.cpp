@@ -1,5 +1,6 @@
 #include "dsp/SplitRadixFFT.h"
 
+#include "dsp/CpuFeatures.h"
 #include "dsp/SplitRadixFFTPaths.h"
 
 #include <atomic>
@@ -409,8 +410,7 @@ const detail::Path* pathOf(Isa isa) {
 }
 
 Isa bestIsa() {
-    __builtin_cpu_init(); // needed when the first transform runs in a static constructor
-    return __builtin_cpu_supports("avx2") ? Isa::kAvx2 : Isa::kSse2;
+    return cpuFeatures().avx2 ? Isa::kAvx2 : Isa::kSse2;
 }
 
 // The path every transform takes: chosen on first use, or forced by setIsaForTesting. The
@@ -430,8 +430,7 @@ const detail::Path& path() {
 } // namespace
 
 bool isaAvailable(Isa isa) {
-    __builtin_cpu_init();
-    return isa != Isa::kAvx2 || __builtin_cpu_supports("avx2");
+    return isa != Isa::kAvx2 || cpuFeatures().avx2;
 }
 
 Isa activeIsa() {

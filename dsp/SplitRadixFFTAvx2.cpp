@@ -1,9 +1,10 @@
-// The AVX2 path of SplitRadixFFT: two consecutive complex values per register. This file alone
-// is compiled for AVX2 (see CMakeLists.txt) and is only called once the CPU has been seen to
-// support it. No fused multiply-adds, so that it gives the plain path's bits.
+// The AVX2 path of SplitRadixFFT: two consecutive complex values per register, compiled for
+// AVX2 (dsp/WideTarget.h) and called only once the CPU has been seen to support it. No fused
+// multiply-adds, so that it gives the plain path's bits.
 #include "dsp/SplitRadixFFTPaths.h"
+#include "dsp/WideTarget.h"
 
-#include <immintrin.h>
+SOLVANTA_WIDE_BEGIN("avx2")
 
 #include "dsp/SplitRadixFFTKernels.h"
 
@@ -380,3 +381,5 @@ namespace detail {
 extern const Path kAvx2Path = {forwardAvx2, inverseAvx2, realPostAvx2, realPreAvx2};
 } // namespace detail
 } // namespace SplitRadixFFT
+
+SOLVANTA_WIDE_END

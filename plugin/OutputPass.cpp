@@ -97,29 +97,10 @@ bool finishStereoChunk(double* left, double* right, Sample* outL, Sample* outR, 
     return flags.clipped;
 }
 
-template <class Sample>
-bool finishStereoChunkPlain(double* left, double* right, Sample* outL, Sample* outR, int numFrames,
-                            const OutputPassSettings& settings, OutputPassState& state,
-                            AnalyserRing& ring) noexcept {
-    outputpass::scale(left, numFrames, settings.gain);
-    outputpass::scale(right, numFrames, settings.gain);
-    updateMeterEnvelopesPlain(state.envL, state.envR, left, right, numFrames, settings.attack,
-                              settings.release);
-    state.writePos = ring.capture(left, right, state.writePos, numFrames);
-    const bool clipped = outputpass::exceeds(left, numFrames, settings.clipThreshold) ||
-                         outputpass::exceeds(right, numFrames, settings.clipThreshold);
-    for (int i = 0; i < numFrames; ++i) outL[i] = static_cast<Sample>(left[i]);
-    for (int i = 0; i < numFrames; ++i) outR[i] = static_cast<Sample>(right[i]);
-    return clipped;
-}
-
 #define SOLVANTA_OUTPUT_PASS(Sample)                                                               \
     template bool finishStereoChunk<Sample>(double*, double*, Sample*, Sample*, int,               \
                                             const OutputPassSettings&, OutputPassState&,           \
-                                            AnalyserRing&) noexcept;                               \
-    template bool finishStereoChunkPlain<Sample>(double*, double*, Sample*, Sample*, int,          \
-                                                 const OutputPassSettings&, OutputPassState&,      \
-                                                 AnalyserRing&) noexcept;
+                                            AnalyserRing&) noexcept;
 SOLVANTA_OUTPUT_PASS(float)
 SOLVANTA_OUTPUT_PASS(double)
 #undef SOLVANTA_OUTPUT_PASS

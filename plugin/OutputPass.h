@@ -6,9 +6,8 @@
 // output gain, both meter envelopes, analyser capture, clip scan and the conversion to the
 // host's format. The envelopes are a serial recursion per sample (subtract, multiply, select,
 // add); the rest is independent per sample and runs in the shadow of that latency instead of in
-// passes of its own. finishStereoChunkPlain takes the same steps one after the other (scale,
-// the plain envelope formula, AnalyserRing::capture, the clip scan, the conversion); the merged
-// pass gives its bits.
+// passes of its own. It gives the bits of the same steps taken one after the other (the tests'
+// finishStereoChunkPlain, tests/support/PlainOutputPass.h).
 //
 // Threads: the audio thread.
 
@@ -23,8 +22,8 @@ struct OutputPassState {
     int writePos = 0;              // the analyser's write position
 };
 
-// The block loop's own separate steps, which finishStereoChunkPlain takes too: x scaled in
-// place, and whether any sample's magnitude is above threshold.
+// The block loop's own separate steps: x scaled in place, and whether any sample's magnitude is
+// above threshold.
 namespace outputpass {
 void scale(double* x, int count, double factor) noexcept;
 bool exceeds(const double* x, int count, double threshold) noexcept;
@@ -37,7 +36,3 @@ template <class Sample>
 bool finishStereoChunk(double* left, double* right, Sample* outL, Sample* outR, int numFrames,
                        const OutputPassSettings& settings, OutputPassState& state,
                        AnalyserRing& ring) noexcept;
-template <class Sample>
-bool finishStereoChunkPlain(double* left, double* right, Sample* outL, Sample* outR, int numFrames,
-                            const OutputPassSettings& settings, OutputPassState& state,
-                            AnalyserRing& ring) noexcept;

@@ -4,6 +4,7 @@
 // blocks with infinities and NaN (where the envelopes take the plain formula).
 #include "plugin/OutputPass.h"
 #include "plugin/MeterBallistics.h"
+#include "tests/support/PlainOutputPass.h"
 #include "tests/support/Signals.h"
 
 #include <gtest/gtest.h>
