@@ -7,14 +7,16 @@
 # The extra arguments apply to both builds. With a sanitizer (-DSOLVANTA_SANITIZE=...), which
 # mingw-w64 does not offer, or with SOLVANTA_WINDOWS=0 only the Linux part runs.
 # The last line sums up the tests of every part that ran: "N passed, M failed".
+# SOLVANTA_JOBS sets the parallel build and test jobs (default: one per processor).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/tools/deps.sh"
 solvanta_install_deps
+jobs=${SOLVANTA_JOBS:-$(nproc)}
 build=${1:-$root/build}
 shift || true
 cmake -S "$root" -B "$build" -DSOLVANTA_TESTS=ON -DSOLVANTA_BENCH=ON "$@"
-cmake --build "$build" -j"$(nproc)"
+cmake --build "$build" -j"$jobs"
 
 passed=0
 failed=0
@@ -41,7 +43,7 @@ summary() {
     [ "$failed" -eq 0 ]
 }
 
-run_tests --test-dir "$build" --output-on-failure -j"$(nproc)"
+run_tests --test-dir "$build" --output-on-failure -j"$jobs"
 
 windows=${SOLVANTA_WINDOWS:-1}
 for arg in "$@"; do
@@ -59,10 +61,10 @@ solvanta_win_deps "$deps"
 build=$(realpath -m "$build")
 cmake -S "$root" -B "$build-win" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
     -DSOLVANTA_WIN_DEPS="$deps" -DSOLVANTA_LINUX_BUILD="$build" -DSOLVANTA_TESTS=ON "$@"
-cmake --build "$build-win" -j"$(nproc)"
+cmake --build "$build-win" -j"$jobs"
 # A test that fails under Wine runs once more: a test program once failed to start under load
 # (0.01 s, not a line of output), most likely while Wine's server, which exits 3 s after its
 # last client, was going down. A persistent server would keep the tests' output pipes open and
 # hang CTest. What fails twice fails the run.
-run_tests --test-dir "$build-win" --output-on-failure -j"$(nproc)" --repeat until-pass:2
+run_tests --test-dir "$build-win" --output-on-failure -j"$jobs" --repeat until-pass:2
 summary
