@@ -11,15 +11,6 @@
 #include <vector>
 
 struct InstanceTimer::State {
-    State() = default;
-    ~State();
-    bool registerInstance(InstanceTimerClient* client);
-    void unregisterInstance(InstanceTimerClient* client);
-    void shutdown();
-    int clientCount();
-    bool isRunning();
-    std::uint64_t tickCount();
-
     void run(std::uint64_t generation);
     void tickAll(std::unique_lock<std::mutex>& lock);
     bool startLocked();
@@ -45,58 +36,67 @@ InstanceTimer& InstanceTimer::instance() {
     return timer;
 }
 
-InstanceTimer::State::~State() {
+InstanceTimer::InstanceTimer() : state_(std::make_unique<State>()) {}
+
+InstanceTimer::~InstanceTimer() {
     shutdown();
 }
 
-bool InstanceTimer::State::registerInstance(InstanceTimerClient* client) {
+bool InstanceTimer::registerInstance(InstanceTimerClient* client) {
+    State& s = *state_;
     if (client == nullptr) return false;
-    std::lock_guard<std::mutex> lock(mutex_);
-    clients_.push_back(client);
-    if (thread_.joinable()) {
-        phaseRestart_ = true;
-        wake_.notify_all();
+    std::lock_guard<std::mutex> lock(s.mutex_);
+    s.clients_.push_back(client);
+    if (s.thread_.joinable()) {
+        s.phaseRestart_ = true;
+        s.wake_.notify_all();
         return true;
     }
-    return startLocked();
+    return s.startLocked();
 }
 
-void InstanceTimer::State::unregisterInstance(InstanceTimerClient* client) {
+void InstanceTimer::unregisterInstance(InstanceTimerClient* client) {
+    State& s = *state_;
     std::thread finished;
     {
-        std::unique_lock<std::mutex> lock(mutex_);
-        clients_.erase(std::remove(clients_.begin(), clients_.end(), client), clients_.end());
+        std::unique_lock<std::mutex> lock(s.mutex_);
+        s.clients_.erase(std::remove(s.clients_.begin(), s.clients_.end(), client),
+                         s.clients_.end());
         // A tick of this client may be running right now (the timer calls clients without its
         // lock held): wait for it, unless the client unregisters itself from its own tick.
-        if (std::this_thread::get_id() != thread_.get_id())
-            wake_.wait(lock, [&] { return ticking_ != client; });
-        if (clients_.empty()) finished = stopLocked();
+        if (std::this_thread::get_id() != s.thread_.get_id())
+            s.wake_.wait(lock, [&] { return s.ticking_ != client; });
+        if (s.clients_.empty()) finished = s.stopLocked();
     }
-    joinUnlessSelf(finished);
+    s.joinUnlessSelf(finished);
 }
 
-void InstanceTimer::State::shutdown() {
+void InstanceTimer::shutdown() {
+    State& s = *state_;
     std::thread finished;
     {
-        std::lock_guard<std::mutex> lock(mutex_);
-        finished = stopLocked();
+        std::lock_guard<std::mutex> lock(s.mutex_);
+        finished = s.stopLocked();
     }
-    joinUnlessSelf(finished);
+    s.joinUnlessSelf(finished);
 }
 
-int InstanceTimer::State::clientCount() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return static_cast<int>(clients_.size());
+int InstanceTimer::clientCount() {
+    State& s = *state_;
+    std::lock_guard<std::mutex> lock(s.mutex_);
+    return static_cast<int>(s.clients_.size());
 }
 
-bool InstanceTimer::State::isRunning() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return thread_.joinable();
+bool InstanceTimer::isRunning() {
+    State& s = *state_;
+    std::lock_guard<std::mutex> lock(s.mutex_);
+    return s.thread_.joinable();
 }
 
-std::uint64_t InstanceTimer::State::tickCount() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return ticks_;
+std::uint64_t InstanceTimer::tickCount() {
+    State& s = *state_;
+    std::lock_guard<std::mutex> lock(s.mutex_);
+    return s.ticks_;
 }
 
 bool InstanceTimer::State::startLocked() {
@@ -160,32 +160,4 @@ void InstanceTimer::State::tickAll(std::unique_lock<std::mutex>& lock) {
         wake_.notify_all();
     }
     ++ticks_;
-}
-
-InstanceTimer::InstanceTimer() : state_(std::make_unique<State>()) {}
-
-InstanceTimer::~InstanceTimer() = default;
-
-bool InstanceTimer::registerInstance(InstanceTimerClient* client) {
-    return state_->registerInstance(client);
-}
-
-void InstanceTimer::unregisterInstance(InstanceTimerClient* client) {
-    state_->unregisterInstance(client);
-}
-
-void InstanceTimer::shutdown() {
-    state_->shutdown();
-}
-
-int InstanceTimer::clientCount() {
-    return state_->clientCount();
-}
-
-bool InstanceTimer::isRunning() {
-    return state_->isRunning();
-}
-
-std::uint64_t InstanceTimer::tickCount() {
-    return state_->tickCount();
 }

@@ -12,15 +12,6 @@
 #include <vector>
 
 struct InstanceTimer::State {
-    State() = default;
-    ~State();
-    bool registerInstance(InstanceTimerClient* client);
-    void unregisterInstance(InstanceTimerClient* client);
-    void shutdown();
-    int clientCount();
-    bool isRunning();
-    std::uint64_t tickCount();
-
     static void CALLBACK timerProc(HWND window, UINT message, UINT_PTR id, DWORD time);
     bool restartLocked();
     bool startLocked();
@@ -69,49 +60,58 @@ InstanceTimer& InstanceTimer::instance() {
     return timer;
 }
 
-InstanceTimer::State::~State() {
+InstanceTimer::InstanceTimer() : state_(std::make_unique<State>()) {}
+
+InstanceTimer::~InstanceTimer() {
+    State& s = *state_;
     std::unique_lock<std::mutex> lock(sharedMutex);
-    stopLocked();
+    s.stopLocked();
     const DWORD self = GetCurrentThreadId();
-    tickFinished.wait(lock, [&] { return tickThread_ == 0 || tickThread_ == self; });
+    tickFinished.wait(lock, [&] { return s.tickThread_ == 0 || s.tickThread_ == self; });
 }
 
-bool InstanceTimer::State::registerInstance(InstanceTimerClient* client) {
+bool InstanceTimer::registerInstance(InstanceTimerClient* client) {
+    State& s = *state_;
     if (client == nullptr) return false;
     std::lock_guard<std::mutex> lock(sharedMutex);
-    clients_.push_back(client);
-    return restartLocked();
+    s.clients_.push_back(client);
+    return s.restartLocked();
 }
 
-void InstanceTimer::State::unregisterInstance(InstanceTimerClient* client) {
+void InstanceTimer::unregisterInstance(InstanceTimerClient* client) {
+    State& s = *state_;
     std::unique_lock<std::mutex> lock(sharedMutex);
-    clients_.erase(std::remove(clients_.begin(), clients_.end(), client), clients_.end());
+    s.clients_.erase(std::remove(s.clients_.begin(), s.clients_.end(), client), s.clients_.end());
     // A tick of this client may be running on the timer's thread right now: wait for it, unless
     // this is that thread (the client leaves from inside its own tick, or the host destroys an
     // instance from inside one).
     const DWORD self = GetCurrentThreadId();
-    tickFinished.wait(lock, [&] { return ticking_ != client || tickThread_ == self; });
-    restartLocked();
+    tickFinished.wait(lock, [&] { return s.ticking_ != client || s.tickThread_ == self; });
+    s.restartLocked();
 }
 
-void InstanceTimer::State::shutdown() {
+void InstanceTimer::shutdown() {
+    State& s = *state_;
     std::lock_guard<std::mutex> lock(sharedMutex);
-    stopLocked();
+    s.stopLocked();
 }
 
-int InstanceTimer::State::clientCount() {
+int InstanceTimer::clientCount() {
+    State& s = *state_;
     std::lock_guard<std::mutex> lock(sharedMutex);
-    return static_cast<int>(clients_.size());
+    return static_cast<int>(s.clients_.size());
 }
 
-bool InstanceTimer::State::isRunning() {
+bool InstanceTimer::isRunning() {
+    State& s = *state_;
     std::lock_guard<std::mutex> lock(sharedMutex);
-    return timerId_ != 0;
+    return s.timerId_ != 0;
 }
 
-std::uint64_t InstanceTimer::State::tickCount() {
+std::uint64_t InstanceTimer::tickCount() {
+    State& s = *state_;
     std::lock_guard<std::mutex> lock(sharedMutex);
-    return ticks_;
+    return s.ticks_;
 }
 
 // Kills and sets the timer again when this thread owns it (the phase begins anew), stops it when
@@ -185,32 +185,4 @@ void InstanceTimer::State::tickAll(std::unique_lock<std::mutex>& lock) {
     ++ticks_;
     tickThread_ = 0;
     tickFinished.notify_all();
-}
-
-InstanceTimer::InstanceTimer() : state_(std::make_unique<State>()) {}
-
-InstanceTimer::~InstanceTimer() = default;
-
-bool InstanceTimer::registerInstance(InstanceTimerClient* client) {
-    return state_->registerInstance(client);
-}
-
-void InstanceTimer::unregisterInstance(InstanceTimerClient* client) {
-    state_->unregisterInstance(client);
-}
-
-void InstanceTimer::shutdown() {
-    state_->shutdown();
-}
-
-int InstanceTimer::clientCount() {
-    return state_->clientCount();
-}
-
-bool InstanceTimer::isRunning() {
-    return state_->isRunning();
-}
-
-std::uint64_t InstanceTimer::tickCount() {
-    return state_->tickCount();
 }
