@@ -1,4 +1,4 @@
-// The Linux module's exports; the version script of the module hides every other symbol.
+// The Linux module's exports; the version script ModuleExportsLinux.map hides every other symbol.
 #include "platform/vst3/ModuleExports.h"
 
 #define SOLVANTA_EXPORT extern "C" __attribute__((visibility("default")))

@@ -1,4 +1,4 @@
-// The Windows module's exports, named by the module's exports.def; the names stay undecorated
+// The Windows module's exports, named by ModuleExportsWin32.def; the names stay undecorated
 // (x64 has one calling convention).
 #include "platform/vst3/ModuleExports.h"
 
