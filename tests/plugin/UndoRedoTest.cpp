@@ -149,7 +149,7 @@ TEST(UndoRedo, TheStackKeepsTheNewestGesturesUpToItsLimit) {
     TestPlug plug;
     const int extra = 5;
     const int total = PlugBase::kUndoLimit + extra;
-    auto valueOf = [total](int i) {
+    auto valueOf = [](int i) {
         return static_cast<float>(i + 1) / static_cast<float>(total + 1);
     };
     for (int i = 0; i < total; ++i) run(plug, edit({valueOf(i)}));

@@ -15,7 +15,9 @@
 
 namespace {
 
+#if defined(_WIN32)
 constexpr const char* kProductKeyPath = "SOFTWARE\\Quembrix\\Solvanta";
+#endif
 constexpr int kPreferenceCount = 32;
 
 using Json = std::unique_ptr<cJSON, decltype(&cJSON_Delete)>;
