@@ -1,6 +1,6 @@
 #include "StateStream.h"
 
-#include <cJSON.h>
+#include "plugin/ChunkJson.h"
 
 #include <algorithm>
 #include <cstring>
@@ -101,7 +101,7 @@ bool looksLikeChunk(const std::vector<char>& bytes) {
     const std::size_t length =
         static_cast<std::size_t>(static_cast<const char*>(zero) - bytes.data());
     cJSON* root = cJSON_ParseWithLengthOpts(bytes.data(), length + 1, nullptr, 1);
-    const bool isObject = cJSON_IsObject(root) != 0;
+    const bool isBank = ChunkJson::isBankChunk(root);
     cJSON_Delete(root);
-    return isObject;
+    return isBank;
 }

@@ -84,4 +84,7 @@ TEST(StateStream, ChunkIsAJsonObjectWithItsZeroByte) {
     EXPECT_FALSE(looksLikeChunk(bytes(std::string("[1]") + '\0')));
     EXPECT_FALSE(looksLikeChunk(bytes(std::string("{\"a\": 1} x") + '\0')));
     EXPECT_FALSE(looksLikeChunk(bytes(std::string(1, '\0'))));
+    EXPECT_FALSE(looksLikeChunk(bytes(std::string("{}") + '\0'))) << "no programs, no slots";
+    EXPECT_FALSE(looksLikeChunk(bytes(std::string("{\"parameters\": {}, \"has48\": 1}") + '\0')));
+    EXPECT_TRUE(looksLikeChunk(bytes(std::string("{\"AB\": 1}") + '\0')));
 }
