@@ -25,6 +25,44 @@ int storedValue(const cJSON* item, const cJSON* entry) {
     return value;
 }
 
+// What the stored "globals" holds.
+enum class Stored {
+    object,     // a JSON object: the preferences
+    missing,    // no key, no value, or an empty one
+    bad,        // not a JSON object, or too long for the store's buffer
+    unreadable, // a key or value that is there but cannot be read
+};
+
+// Reads the stored "globals" of keyPath into out (an object only when it returns object).
+Stored readStoredGlobals(const char* keyPath, JsonPtr& out) {
+    out.reset();
+    os::RegistryKey key;
+    const os::Status opened = key.open(keyPath, os::KeyAccess::query);
+    if (opened == os::Status::notFound) return Stored::missing;
+    if (opened != os::Status::ok) return Stored::unreadable;
+    char text[GlobalPrefs::kGlobalsBufferBytes];
+    std::size_t bytesRead = 0;
+    switch (key.queryValue(kGlobalsValue, text, sizeof text, &bytesRead)) {
+    case os::Status::ok:
+        break;
+    case os::Status::notFound:
+        return Stored::missing;
+    case os::Status::tooLarge:
+        return Stored::bad;
+    default:
+        return Stored::unreadable;
+    }
+    if (bytesRead <= 1) return Stored::missing;
+    const char* start = text;
+    while (*start >= 1 && *start <= 32) ++start;
+    JsonPtr parsed(cJSON_Parse(start));
+    // A value that parses but is no object could neither answer nor take a member, and would
+    // keep every later change from being saved.
+    if (!cJSON_IsObject(parsed.get())) return Stored::bad;
+    out = std::move(parsed);
+    return Stored::object;
+}
+
 bool readBankFile(Plug& plug, const char* path) {
     os::FileBytes bytes;
     if (os::readWholeFile(path, GlobalPrefs::kMaxBankBytes, bytes) != os::Status::ok) return false;
@@ -40,14 +78,8 @@ GlobalPrefs::GlobalPrefs(const char* keyPathIn) : keyPath(keyPathIn ? keyPathIn 
 void GlobalPrefs::load() {
     std::lock_guard<std::mutex> lock(mutex);
     globals.reset();
-    char text[kGlobalsBufferBytes];
-    if (!readRegistryValue(keyPath.c_str(), kGlobalsValue, text, sizeof text)) return;
-    const char* start = text;
-    while (*start >= 1 && *start <= 32) ++start;
-    JsonPtr parsed(cJSON_Parse(start));
-    // A value that parses but is no object could neither answer nor take a member, and would
-    // keep every later change from being saved.
-    if (cJSON_IsObject(parsed.get())) globals = std::move(parsed);
+    JsonPtr stored;
+    if (readStoredGlobals(keyPath.c_str(), stored) == Stored::object) globals = std::move(stored);
 }
 
 void GlobalPrefs::init(const char* defaultsText) {
@@ -102,6 +134,11 @@ void GlobalPrefs::save() {
 
 void GlobalPrefs::saveLocked() {
     if (!globals) return;
+    JsonPtr stored;
+    // A value that is there but cannot be read (permissions, an I/O error) may hold the user's
+    // preferences behind a passing fault: it is never written over. The instance goes on with
+    // what it holds in memory.
+    if (readStoredGlobals(keyPath.c_str(), stored) == Stored::unreadable) return;
     char* text = cJSON_PrintUnformatted(globals.get());
     if (!text) return;
     writeRegistryGlobals(keyPath.c_str(), text); // a failed write is ignored

@@ -12,7 +12,9 @@ class Plug;
 // kept across restarts. Their defaults, preferences-window pages and option labels come from the
 // embedded "defaults" resource (type "json"); the user's choices are one JSON object mirrored into
 // the per-user value "globals" (RegistryKey). Reading a preference never touches the file: the
-// object is read once, when the store is created, and written back on every change.
+// object is read once, when the store is created, and written back on every change. A stored
+// value that is there but cannot be read is never written over: the store then runs on the
+// defaults in memory.
 //
 // Sentinels of get: -1 when the store holds no preferences at all, -2 for a name that is no
 // preference, -3 for a preference without a default; otherwise the stored value, limited to the

@@ -7,8 +7,12 @@
 #include <cJSON.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -167,4 +171,65 @@ TEST_F(GlobalPrefsTest, AFailedWriteIsIgnored) {
     writeFile(folder, "in the way");
     store->set("Meter Type", 3);
     EXPECT_EQ(store->get("Meter Type"), 3) << "the store keeps the value";
+}
+
+namespace {
+
+// Runs scenario in a child process that cannot read a file of mode 000: when this process is
+// root, the child gives the test's folder to the unprivileged user "nobody" and becomes it.
+// The child's exit code is the scenario's: 0 when it held.
+int runWithoutPrivileges(const TempHome& home, int (*scenario)(const TempHome&)) {
+    const pid_t child = ::fork();
+    if (child < 0) return -1;
+    if (child == 0) {
+        if (::geteuid() == 0) {
+            constexpr uid_t kNobody = 65534;
+            const std::string command = "chown -R 65534:65534 '" + home.root() + "'";
+            if (std::system(command.c_str()) != 0 || ::setgid(kNobody) != 0 ||
+                ::setuid(kNobody) != 0)
+                ::_exit(90);
+        }
+        ::_exit(scenario(home));
+    }
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+} // namespace
+
+// A "globals" that is there but cannot be read may be the user's preferences behind a passing
+// fault: the store runs on the defaults in memory and never writes over it.
+TEST_F(GlobalPrefsTest, AValueThatCannotBeReadIsLeftAlone) {
+    // A link that points at itself cannot be opened (ELOOP), even by root.
+    os::createDirectories(home.keyFolder().c_str(), 0700);
+    ASSERT_EQ(::symlink("globals", globalsFile().c_str()), 0);
+    {
+        auto store = freshStore();
+        EXPECT_EQ(store->get("Graph Background"), 2) << "the defaults, in memory";
+        store->set("Meter Type", 1);
+        EXPECT_EQ(store->get("Meter Type"), 1);
+    }
+    char target[16] = {};
+    EXPECT_EQ(::readlink(globalsFile().c_str(), target, sizeof target - 1), 7);
+    EXPECT_STREQ(target, "globals") << "the link is still there";
+
+    // A file of mode 000, in a process without the privilege to read it anyway.
+    ASSERT_EQ(std::remove(globalsFile().c_str()), 0);
+    storeGlobals(R"({"Meter Type":3})");
+    ASSERT_EQ(::chmod(globalsFile().c_str(), 0), 0);
+    const int outcome = runWithoutPrivileges(home, [](const TempHome& h) {
+        const std::string file = h.keyFolder() + "/globals";
+        if (::access(file.c_str(), R_OK) == 0) return 91; // still readable: no test
+        GlobalPrefs store;
+        store.load();
+        store.init(defaultsText());
+        if (store.get("Meter Type") != 0 || store.get("Graph Background") != 2) return 1;
+        store.set("Solo Mode", 1);
+        if (store.get("Solo Mode") != 1) return 2;
+        return 0;
+    });
+    EXPECT_EQ(outcome, 0);
+    ASSERT_EQ(::chmod(globalsFile().c_str(), 0600), 0);
+    EXPECT_EQ(readFile(globalsFile()), R"({"Meter Type":3})") << "never written over";
 }
