@@ -13,6 +13,7 @@ using ChunkJson::member;
 namespace {
 
 constexpr const char* kGlobalsValue = "globals";
+constexpr const char* kBadGlobalsValue = "globals.bad";
 constexpr const char* kPathValue = "Path";
 
 // The stored value of a preference member: a number, limited to the options the defaults give it
@@ -49,6 +50,10 @@ Stored readStoredGlobals(const char* keyPath, JsonPtr& out) {
         return Stored::missing;
     case os::Status::tooLarge:
         return Stored::bad;
+#if defined(_WIN32)
+    case os::Status::notAFile: // a value of another type than a string
+        return Stored::bad;
+#endif
     default:
         return Stored::unreadable;
     }
@@ -61,6 +66,14 @@ Stored readStoredGlobals(const char* keyPath, JsonPtr& out) {
     if (!cJSON_IsObject(parsed.get())) return Stored::bad;
     out = std::move(parsed);
     return Stored::object;
+}
+
+// Moves a bad "globals" aside to "globals.bad" (replacing an older one), where a user or a
+// support request can still find its bytes; false when it could not be kept.
+bool keepBadGlobals(const char* keyPath) {
+    os::RegistryKey key;
+    return key.open(keyPath, os::KeyAccess::write) == os::Status::ok &&
+           key.moveValue(kGlobalsValue, kBadGlobalsValue) == os::Status::ok;
 }
 
 bool readBankFile(Plug& plug, const char* path) {
@@ -138,7 +151,10 @@ void GlobalPrefs::saveLocked() {
     // A value that is there but cannot be read (permissions, an I/O error) may hold the user's
     // preferences behind a passing fault: it is never written over. The instance goes on with
     // what it holds in memory.
-    if (readStoredGlobals(keyPath.c_str(), stored) == Stored::unreadable) return;
+    const Stored found = readStoredGlobals(keyPath.c_str(), stored);
+    if (found == Stored::unreadable) return;
+    // A bad value is replaced only once its bytes are kept aside.
+    if (found == Stored::bad && !keepBadGlobals(keyPath.c_str())) return;
     char* text = cJSON_PrintUnformatted(globals.get());
     if (!text) return;
     writeRegistryGlobals(keyPath.c_str(), text); // a failed write is ignored

@@ -14,7 +14,8 @@ class Plug;
 // the per-user value "globals" (RegistryKey). Reading a preference never touches the file: the
 // object is read once, when the store is created, and written back on every change. A stored
 // value that is there but cannot be read is never written over: the store then runs on the
-// defaults in memory.
+// defaults in memory. One that is no JSON object or too long is moved aside to "globals.bad"
+// (replacing an older one) before the defaults replace it, and left alone when that fails.
 //
 // Sentinels of get: -1 when the store holds no preferences at all, -2 for a name that is no
 // preference, -3 for a preference without a default; otherwise the stored value, limited to the

@@ -177,6 +177,18 @@ Status writeFileAtomicallyAt(int dirFd, const char* name, const void* data, std:
     return Status::ok;
 }
 
+Status renameRegularFileAt(int dirFd, const char* from, const char* to) noexcept {
+    if (dirFd < 0 || !from || from[0] == 0 || !to || to[0] == 0) return Status::invalidArgument;
+    if (std::strchr(from, kPathSeparator) || std::strchr(to, kPathSeparator))
+        return Status::invalidName;
+    struct stat info {};
+    if (::fstatat(dirFd, from, &info, 0) != 0) return statusFromErrno(errno);
+    if (!S_ISREG(info.st_mode)) return Status::notAFile;
+    if (::renameat(dirFd, from, dirFd, to) != 0) return statusFromErrno(errno);
+    ::fsync(dirFd);
+    return Status::ok;
+}
+
 Status writeFileAtomically(const char* path, const void* data, std::size_t size,
                            unsigned mode) noexcept {
     if (!path || path[0] == 0) return Status::invalidArgument;

@@ -45,6 +45,9 @@ Status readFileAt(int dirFd, const char* name, char* buffer, std::size_t size,
                   std::size_t& bytesRead) noexcept;
 Status writeFileAtomicallyAt(int dirFd, const char* name, const void* data, std::size_t size,
                              unsigned mode) noexcept;
+// Renames the regular file from to to within the folder, replacing a file of that name in one
+// step. notAFile when from is a folder, pipe or device (nothing is moved).
+Status renameRegularFileAt(int dirFd, const char* from, const char* to) noexcept;
 #endif
 
 } // namespace os

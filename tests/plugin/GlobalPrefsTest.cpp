@@ -233,3 +233,42 @@ TEST_F(GlobalPrefsTest, AValueThatCannotBeReadIsLeftAlone) {
     ASSERT_EQ(::chmod(globalsFile().c_str(), 0600), 0);
     EXPECT_EQ(readFile(globalsFile()), R"({"Meter Type":3})") << "never written over";
 }
+
+// Before the defaults replace a value that is no preference object, its bytes are kept as
+// "globals.bad" beside it (replacing an older one), so that they can be recovered.
+TEST_F(GlobalPrefsTest, ABadValueIsKeptAsGlobalsBadBeforeTheDefaultsReplaceIt) {
+    const std::string badFile = home.keyFolder() + "/globals.bad";
+    std::string tooLong = "{\"Meter Type\":3,\"pad\":\"" + std::string(9000, 'p') + "\"}";
+    const std::string bad[] = {"this is not JSON", "[1,2,3]",
+                               "{\"Meter Type\":", std::string("\x01\xff{", 3) + '\0' + "binary",
+                               tooLong};
+    for (const std::string& text : bad) {
+        SCOPED_TRACE(text.substr(0, 20));
+        storeGlobals(text);
+        writeFile(badFile, "an older bad value");
+        auto store = freshStore();
+        EXPECT_EQ(readFile(badFile), text) << "the old bytes, whole";
+        const JsonPtr rewritten = parse(readFile(globalsFile()));
+        ASSERT_TRUE(cJSON_IsObject(rewritten.get()));
+        EXPECT_EQ(cJSON_GetArraySize(rewritten.get()), 32);
+        EXPECT_EQ(store->get("Meter Type"), 0);
+    }
+    // A good value, or none, keeps what globals.bad holds.
+    writeFile(badFile, "kept");
+    freshStore()->set("Meter Type", 2);
+    ASSERT_EQ(std::remove(globalsFile().c_str()), 0);
+    freshStore();
+    EXPECT_EQ(readFile(badFile), "kept");
+}
+
+// A folder in the value's place cannot be kept as globals.bad: it is not replaced either.
+TEST_F(GlobalPrefsTest, AFolderInPlaceOfTheValueIsLeftAlone) {
+    ASSERT_EQ(os::createDirectories(globalsFile().c_str(), 0700), os::Status::ok);
+    auto store = freshStore();
+    EXPECT_EQ(store->get("Graph Background"), 2);
+    store->set("Meter Type", 1);
+    struct stat info {};
+    ASSERT_EQ(::stat(globalsFile().c_str(), &info), 0);
+    EXPECT_TRUE(S_ISDIR(info.st_mode));
+    EXPECT_NE(::access((home.keyFolder() + "/globals.bad").c_str(), F_OK), 0);
+}

@@ -35,6 +35,20 @@ std::string globalsOfLength(std::size_t length) {
     return head + std::string(length - head.size() - tail.size(), 'p') + tail;
 }
 
+// A value's raw bytes and type; false when it is missing.
+bool readRawValue(const TestKey& test, const char* name, DWORD& type, std::string& bytes) {
+    DWORD size = 0;
+    if (RegGetValueA(HKEY_CURRENT_USER, test.path(), name, RRF_RT_ANY | RRF_NOEXPAND, &type,
+                     nullptr, &size) != ERROR_SUCCESS)
+        return false;
+    bytes.assign(size, '\0');
+    if (RegGetValueA(HKEY_CURRENT_USER, test.path(), name, RRF_RT_ANY | RRF_NOEXPAND, &type,
+                     bytes.data(), &size) != ERROR_SUCCESS)
+        return false;
+    bytes.resize(size);
+    return true;
+}
+
 // Loads a store on the key as the first construction in a process does.
 void openStore(GlobalPrefs& store) {
     store.load();
@@ -81,6 +95,40 @@ TEST(Win32GlobalPrefs, GlobalsAreReadUpToTheBufferAndAnOversizedTextIsReplacedBy
             EXPECT_EQ(cJSON_GetArraySize(stored.get()), 32) << c.length;
             EXPECT_LT(after.size(), GlobalPrefs::kGlobalsBufferBytes) << "readable next time";
         }
+    }
+}
+
+// Before the defaults replace a bad "globals", the old value, bytes and type, is kept as the
+// second value "globals.bad" of the key (replacing an older one), where it can be recovered.
+TEST(Win32GlobalPrefs, ABadValueIsKeptAsASecondValueBeforeTheDefaultsReplaceIt) {
+    const DWORD number = 7;
+    const struct Case {
+        const char* what;
+        DWORD type;
+        std::string bytes;
+    } cases[] = {
+        {"not JSON", REG_SZ, std::string("not JSON") + '\0'},
+        {"too long", REG_SZ, globalsOfLength(9000) + '\0'},
+        {"a number", REG_DWORD, std::string(reinterpret_cast<const char*>(&number), sizeof number)},
+        {"binary", REG_BINARY, std::string("\x01\x02\0\x03", 4)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestKey test;
+        ASSERT_TRUE(
+            test.writeRaw("globals", c.type, c.bytes.data(), static_cast<DWORD>(c.bytes.size())));
+        ASSERT_TRUE(test.writeRaw("globals.bad", REG_SZ, "older", 6));
+        GlobalPrefs store(test.path());
+        openStore(store);
+        DWORD type = REG_NONE;
+        std::string kept;
+        ASSERT_TRUE(readRawValue(test, "globals.bad", type, kept));
+        EXPECT_EQ(type, c.type);
+        EXPECT_EQ(kept, c.bytes);
+        const JsonPtr stored = parse(test.readRaw("globals"));
+        ASSERT_TRUE(cJSON_IsObject(stored.get()));
+        EXPECT_EQ(cJSON_GetArraySize(stored.get()), 32);
+        EXPECT_EQ(store.get("Meter Type"), 0);
     }
 }
 
