@@ -4,6 +4,7 @@
 #include "Plug.h"
 #include "RegistryKey.h"
 #include "UserPaths.h"
+#include "platform/os/KeyLock.h"
 
 #include <algorithm>
 #include <cstring>
@@ -76,6 +77,21 @@ bool keepBadGlobals(const char* keyPath) {
            key.moveValue(kGlobalsValue, kBadGlobalsValue) == os::Status::ok;
 }
 
+// Stores value under name in object: into the first member of that name in any letter case
+// (which keeps its place and its spelling), else as a new member at the end.
+void storeNumber(cJSON* object, const char* name, int value) {
+    cJSON* item = cJSON_GetObjectItem(object, name);
+    if (cJSON_IsNumber(item)) {
+        cJSON_SetNumberValue(item, value);
+    } else if (item) {
+        cJSON* number = cJSON_CreateNumber(value);
+        if (number && !cJSON_ReplaceItemInObjectCaseSensitive(object, item->string, number))
+            cJSON_Delete(number);
+    } else {
+        cJSON_AddNumberToObject(object, name, value);
+    }
+}
+
 bool readBankFile(Plug& plug, const char* path) {
     os::FileBytes bytes;
     if (os::readWholeFile(path, GlobalPrefs::kMaxBankBytes, bytes) != os::Status::ok) return false;
@@ -91,6 +107,7 @@ GlobalPrefs::GlobalPrefs(const char* keyPathIn) : keyPath(keyPathIn ? keyPathIn 
 void GlobalPrefs::load() {
     std::lock_guard<std::mutex> lock(mutex);
     globals.reset();
+    changes.reset();
     JsonPtr stored;
     if (readStoredGlobals(keyPath.c_str(), stored) == Stored::object) globals = std::move(stored);
 }
@@ -128,15 +145,9 @@ int GlobalPrefs::get(const char* name) {
 void GlobalPrefs::set(const char* name, int value) {
     std::lock_guard<std::mutex> lock(mutex);
     if (!globals || !name) return;
-    cJSON* item = cJSON_GetObjectItem(globals.get(), name);
-    if (cJSON_IsNumber(item)) {
-        cJSON_SetNumberValue(item, value);
-    } else if (item) {
-        cJSON* number = cJSON_CreateNumber(value);
-        if (number) cJSON_ReplaceItemViaPointer(globals.get(), item, number);
-    } else {
-        cJSON_AddNumberToObject(globals.get(), name, value);
-    }
+    storeNumber(globals.get(), name, value);
+    if (!changes) changes.reset(cJSON_CreateObject());
+    if (changes) storeNumber(changes.get(), name, value);
     saveLocked();
 }
 
@@ -147,6 +158,12 @@ void GlobalPrefs::save() {
 
 void GlobalPrefs::saveLocked() {
     if (!globals) return;
+    // Other processes save the same value from their own copies: under the lock the stored
+    // object is read again and only this instance's changes go into it, so that none of theirs
+    // is reverted. A lock that is not had in time (its holder hangs) lets the save go on as
+    // before rather than hang the host.
+    os::KeyLock keyLock;
+    keyLock.acquire(keyPath.c_str(), kGlobalsValue);
     JsonPtr stored;
     // A value that is there but cannot be read (permissions, an I/O error) may hold the user's
     // preferences behind a passing fault: it is never written over. The instance goes on with
@@ -155,9 +172,17 @@ void GlobalPrefs::saveLocked() {
     if (found == Stored::unreadable) return;
     // A bad value is replaced only once its bytes are kept aside.
     if (found == Stored::bad && !keepBadGlobals(keyPath.c_str())) return;
-    char* text = cJSON_PrintUnformatted(globals.get());
+    const cJSON* next = globals.get(); // a missing or bad value is replaced whole
+    if (found == Stored::object) {
+        if (!changes || !changes->child) return;
+        for (const cJSON* change = changes->child; change; change = change->next)
+            storeNumber(stored.get(), change->string, change->valueint);
+        next = stored.get();
+    }
+    char* text = cJSON_PrintUnformatted(next);
     if (!text) return;
-    writeRegistryGlobals(keyPath.c_str(), text); // a failed write is ignored
+    // A failed write is ignored; the changes are offered again with the next save.
+    if (writeRegistryGlobals(keyPath.c_str(), text)) changes.reset();
     cJSON_free(text);
 }
 

@@ -6,8 +6,11 @@
 
 #include <cJSON.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <sys/stat.h>
@@ -167,6 +170,7 @@ TEST_F(GlobalPrefsTest, AFailedWriteIsIgnored) {
     // The key folder replaced by a file: the value cannot be written.
     const std::string folder = home.keyFolder();
     ASSERT_EQ(std::remove(globalsFile().c_str()), 0);
+    ASSERT_EQ(std::remove((folder + "/.globals.lock").c_str()), 0); // the saves' lock file
     ASSERT_EQ(::rmdir(folder.c_str()), 0);
     writeFile(folder, "in the way");
     store->set("Meter Type", 3);
@@ -271,4 +275,93 @@ TEST_F(GlobalPrefsTest, AFolderInPlaceOfTheValueIsLeftAlone) {
     ASSERT_EQ(::stat(globalsFile().c_str(), &info), 0);
     EXPECT_TRUE(S_ISDIR(info.st_mode));
     EXPECT_NE(::access((home.keyFolder() + "/globals.bad").c_str(), F_OK), 0);
+}
+
+namespace {
+
+// The stored value of name in the value file, -1 when it has none.
+int storedPreference(const std::string& file, const char* name) {
+    std::ifstream in(file, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const JsonPtr root(cJSON_Parse(text.c_str()));
+    const cJSON* item = cJSON_GetObjectItem(root.get(), name);
+    return cJSON_IsNumber(item) ? item->valueint : -1;
+}
+
+void sendByte(int fd) {
+    const char byte = 1;
+    while (::write(fd, &byte, 1) < 0 && errno == EINTR) {
+    }
+}
+
+void awaitByte(int fd) {
+    char byte = 0;
+    while (::read(fd, &byte, 1) < 0 && errno == EINTR) {
+    }
+}
+
+} // namespace
+
+// Each process holds its own copy of the preferences. The one that saves last must not revert
+// what the other saved in between from its stale copy: both changes survive.
+TEST_F(GlobalPrefsTest, TwoProcessesSavingDifferentPreferencesBothKeepTheirs) {
+    freshStore(); // the value exists, with the defaults
+    int loaded[2];
+    int go[2];
+    ASSERT_EQ(::pipe(loaded), 0);
+    ASSERT_EQ(::pipe(go), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        GlobalPrefs store;
+        store.load();
+        store.init(defaultsText());
+        sendByte(loaded[1]);
+        awaitByte(go[0]);
+        store.set("Solo Mode", 1);
+        ::_exit(store.get("Solo Mode") == 1 ? 0 : 1);
+    }
+    auto store = freshStore();
+    awaitByte(loaded[0]);
+    store->set("Meter Type", 3); // saved first
+    sendByte(go[1]);             // the child saves last, from a copy without it
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(storedPreference(globalsFile(), "Meter Type"), 3);
+    EXPECT_EQ(storedPreference(globalsFile(), "Solo Mode"), 1);
+    // This store still saves its own later changes, and only those.
+    store->set("Graph Display", 2);
+    EXPECT_EQ(storedPreference(globalsFile(), "Solo Mode"), 1);
+    EXPECT_EQ(storedPreference(globalsFile(), "Graph Display"), 2);
+    for (int fd : {loaded[0], loaded[1], go[0], go[1]}) ::close(fd);
+}
+
+// Two processes saving at the same moment, again and again: the lock keeps each save's read and
+// write together, so the last value of each process survives.
+TEST_F(GlobalPrefsTest, TwoProcessesSavingAtOnceBothKeepTheirLastValue) {
+    freshStore();
+    constexpr int kRounds = 60;
+    const char* names[] = {"Meter Type", "Solo Mode"};
+    const int last[] = {3, 1};
+    pid_t children[2] = {};
+    for (int k = 0; k < 2; ++k) {
+        children[k] = ::fork();
+        ASSERT_GE(children[k], 0);
+        if (children[k] == 0) {
+            GlobalPrefs store;
+            store.load();
+            store.init(defaultsText());
+            for (int round = 0; round < kRounds; ++round) store.set(names[k], round % 2);
+            store.set(names[k], last[k]);
+            ::_exit(0);
+        }
+    }
+    for (pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    EXPECT_EQ(storedPreference(globalsFile(), "Meter Type"), 3);
+    EXPECT_EQ(storedPreference(globalsFile(), "Solo Mode"), 1);
 }

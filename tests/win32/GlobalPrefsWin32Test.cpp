@@ -13,6 +13,7 @@
 #include <cJSON.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <string>
 #include <thread>
 
@@ -165,6 +166,70 @@ TEST(Win32GlobalPrefs, TwoStoresSavingAtOnceLeaveOneWholeText) {
     const bool firstWon = cJSON_GetObjectItem(last.get(), "Meter Type")->valueint == finalValue;
     const bool secondWon = cJSON_GetObjectItem(last.get(), "Solo Mode")->valueint == finalValue;
     EXPECT_TRUE(firstWon || secondWon) << "the last text written is one store's whole object";
+}
+
+// The child half of the test below, run by it in a process of its own (skipped otherwise): a
+// store loaded before the parent's save, which saves another preference after it.
+TEST(Win32GlobalPrefsChild, SavesSoloModeFromACopyLoadedEarlier) {
+    const char* key = std::getenv("SOLVANTA_TEST_CHILD_KEY");
+    if (!key) GTEST_SKIP() << "run by TwoProcessesSavingDifferentPreferencesBothKeepTheirs";
+    const std::string events = std::getenv("SOLVANTA_TEST_CHILD_EVENTS");
+    HANDLE loaded = OpenEventA(EVENT_MODIFY_STATE, FALSE, (events + ".loaded").c_str());
+    HANDLE go = OpenEventA(SYNCHRONIZE, FALSE, (events + ".go").c_str());
+    ASSERT_TRUE(loaded && go);
+    GlobalPrefs store(key);
+    openStore(store);
+    SetEvent(loaded);
+    ASSERT_EQ(WaitForSingleObject(go, 60000), WAIT_OBJECT_0);
+    store.set("Solo Mode", 1);
+    EXPECT_EQ(store.get("Solo Mode"), 1);
+    CloseHandle(loaded);
+    CloseHandle(go);
+}
+
+// Each process holds its own copy of the preferences. The one that saves last must not revert
+// what the other saved in between from its stale copy: both changes survive.
+TEST(Win32GlobalPrefs, TwoProcessesSavingDifferentPreferencesBothKeepTheirs) {
+    TestKey test;
+    {
+        GlobalPrefs first(test.path());
+        openStore(first); // the value exists, with the defaults
+    }
+    const std::string events =
+        "Local\\SolvantaTest." + std::to_string(GetCurrentProcessId()) + ".prefs";
+    HANDLE loaded = CreateEventA(nullptr, TRUE, FALSE, (events + ".loaded").c_str());
+    HANDLE go = CreateEventA(nullptr, TRUE, FALSE, (events + ".go").c_str());
+    ASSERT_TRUE(loaded && go);
+    char exe[MAX_PATH] = {};
+    ASSERT_GT(GetModuleFileNameA(nullptr, exe, MAX_PATH), 0u);
+    std::string command = std::string("\"") + exe + "\" --gtest_filter=Win32GlobalPrefsChild.*";
+    SetEnvironmentVariableA("SOLVANTA_TEST_CHILD_KEY", test.path());
+    SetEnvironmentVariableA("SOLVANTA_TEST_CHILD_EVENTS", events.c_str());
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION child{};
+    const BOOL started = CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0,
+                                        nullptr, nullptr, &startup, &child);
+    SetEnvironmentVariableA("SOLVANTA_TEST_CHILD_KEY", nullptr);
+    SetEnvironmentVariableA("SOLVANTA_TEST_CHILD_EVENTS", nullptr);
+    ASSERT_TRUE(started);
+    GlobalPrefs store(test.path());
+    openStore(store);
+    EXPECT_EQ(WaitForSingleObject(loaded, 60000), WAIT_OBJECT_0);
+    store.set("Meter Type", 3); // saved first
+    SetEvent(go);               // the child saves last, from a copy without it
+    EXPECT_EQ(WaitForSingleObject(child.hProcess, 60000), WAIT_OBJECT_0);
+    DWORD exitCode = 1;
+    GetExitCodeProcess(child.hProcess, &exitCode);
+    EXPECT_EQ(exitCode, 0u);
+    CloseHandle(child.hThread);
+    CloseHandle(child.hProcess);
+    CloseHandle(loaded);
+    CloseHandle(go);
+    const JsonPtr stored = parse(test.readRaw("globals"));
+    ASSERT_TRUE(cJSON_IsObject(stored.get()));
+    EXPECT_EQ(cJSON_GetObjectItem(stored.get(), "Meter Type")->valueint, 3);
+    EXPECT_EQ(cJSON_GetObjectItem(stored.get(), "Solo Mode")->valueint, 1);
 }
 
 TEST(Win32GlobalPrefs, ThePathValueNamesTheBankFolderElseProgramFiles) {
