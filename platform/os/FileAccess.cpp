@@ -4,9 +4,12 @@
 
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <new>
 #include <sys/stat.h>
@@ -18,6 +21,10 @@ namespace {
 // Makes temporary names unique between threads; the process id makes them unique between
 // processes sharing the folder.
 std::atomic<unsigned> temporaryCounter{0};
+
+// A temporary is only taken for abandoned when it is this old as well: a process of another pid
+// namespace (a sandboxed host sharing the folder) looks gone from here while it writes.
+constexpr std::time_t kAbandonedSeconds = 60;
 
 class FileDescriptor {
 public:
@@ -108,6 +115,49 @@ Status createTemporary(int dirFd, const char* name, unsigned mode, char* tempNam
     return Status::ioError;
 }
 
+// The process id of a temporary of name (".<name>.<pid>.<serial>.tmp"), or 0 for any other entry.
+long temporaryOwner(const char* entry, const char* name) noexcept {
+    const std::size_t nameLength = std::strlen(name);
+    if (entry[0] != '.' || std::strncmp(entry + 1, name, nameLength) != 0 ||
+        entry[1 + nameLength] != '.')
+        return 0;
+    const char* p = entry + 2 + nameLength;
+    long pid = 0;
+    const char* digits = p;
+    while (*p >= '0' && *p <= '9' && p - digits < 10) pid = pid * 10 + (*p++ - '0');
+    if (p == digits || *p++ != '.') return 0;
+    const char* serial = p;
+    while (*p >= '0' && *p <= '9') ++p;
+    if (p == serial || std::strcmp(p, ".tmp") != 0) return 0;
+    return pid;
+}
+
+// Removes the temporaries of name that processes killed mid-write left behind: those whose
+// process no longer exists and that have not been touched for a while. A pid that was reused
+// belongs to a live process, so its temporary stays until a later write.
+void removeAbandonedTemporaries(int dirFd, const char* name) noexcept {
+    const int scanFd = ::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (scanFd < 0) return;
+    DIR* dir = ::fdopendir(scanFd);
+    if (!dir) {
+        ::close(scanFd);
+        return;
+    }
+    const long self = static_cast<long>(::getpid());
+    const std::time_t now = std::time(nullptr);
+    while (const dirent* entry = ::readdir(dir)) {
+        const long pid = temporaryOwner(entry->d_name, name);
+        if (pid <= 0 || pid == self) continue;
+        if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+        struct stat info {};
+        if (::fstatat(dirFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISREG(info.st_mode) || now - info.st_mtime < kAbandonedSeconds)
+            continue;
+        ::unlinkat(dirFd, entry->d_name, 0);
+    }
+    ::closedir(dir);
+}
+
 } // namespace
 
 Status readFileAt(int dirFd, const char* name, char* buffer, std::size_t size,
@@ -174,6 +224,7 @@ Status writeFileAtomicallyAt(int dirFd, const char* name, const void* data, std:
         return status;
     }
     ::fsync(dirFd); // makes the rename itself durable; the data is safe either way
+    removeAbandonedTemporaries(dirFd, name);
     return Status::ok;
 }
 
