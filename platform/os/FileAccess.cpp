@@ -1,6 +1,7 @@
 #include "FileAccess.h"
 
 #include "UserPaths.h"
+#include "platform/os/PathText.h"
 
 #include <atomic>
 #include <cerrno>
@@ -115,23 +116,6 @@ Status createTemporary(int dirFd, const char* name, unsigned mode, char* tempNam
     return Status::ioError;
 }
 
-// The process id of a temporary of name (".<name>.<pid>.<serial>.tmp"), or 0 for any other entry.
-long temporaryOwner(const char* entry, const char* name) noexcept {
-    const std::size_t nameLength = std::strlen(name);
-    if (entry[0] != '.' || std::strncmp(entry + 1, name, nameLength) != 0 ||
-        entry[1 + nameLength] != '.')
-        return 0;
-    const char* p = entry + 2 + nameLength;
-    long pid = 0;
-    const char* digits = p;
-    while (*p >= '0' && *p <= '9' && p - digits < 10) pid = pid * 10 + (*p++ - '0');
-    if (p == digits || *p++ != '.') return 0;
-    const char* serial = p;
-    while (*p >= '0' && *p <= '9') ++p;
-    if (p == serial || std::strcmp(p, ".tmp") != 0) return 0;
-    return pid;
-}
-
 // Removes the temporaries of name that processes killed mid-write left behind: those whose
 // process no longer exists and that have not been touched for a while. A pid that was reused
 // belongs to a live process, so its temporary stays until a later write.
@@ -146,7 +130,7 @@ void removeAbandonedTemporaries(int dirFd, const char* name) noexcept {
     const long self = static_cast<long>(::getpid());
     const std::time_t now = std::time(nullptr);
     while (const dirent* entry = ::readdir(dir)) {
-        const long pid = temporaryOwner(entry->d_name, name);
+        const auto pid = static_cast<long>(temporaryOwner(entry->d_name, name));
         if (pid <= 0 || pid == self) continue;
         if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
         struct stat info {};

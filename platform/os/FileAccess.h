@@ -13,7 +13,7 @@
 // then renamed over the old file: a reader, or another process, sees either the old or the new
 // file whole, and of two writers at once one wins whole; a failed write leaves the old file and
 // no temporary behind. A process killed mid-write leaves its temporary; a later write of the
-// same file removes it (Linux: once its process is gone and the file is a minute old).
+// same file removes it, once its process is gone and the temporary is a minute old.
 //
 // Threads: any thread; no shared state but the file system (and a counter for temporary names).
 namespace os {
