@@ -365,3 +365,16 @@ TEST_F(GlobalPrefsTest, TwoProcessesSavingAtOnceBothKeepTheirLastValue) {
     EXPECT_EQ(storedPreference(globalsFile(), "Meter Type"), 3);
     EXPECT_EQ(storedPreference(globalsFile(), "Solo Mode"), 1);
 }
+
+// A stored member of the name that is no number is replaced in its place and keeps its name,
+// in this store's memory and in the object a save writes back.
+TEST_F(GlobalPrefsTest, AMemberThatIsNoNumberIsReplacedInPlace) {
+    storeGlobals(R"({"Meter Type":"PPM","Solo Mode":0})");
+    auto store = freshStore();
+    store->set("meter type", 2);
+    EXPECT_EQ(readFile(globalsFile()), R"({"Meter Type":2,"Solo Mode":0})");
+    EXPECT_EQ(store->get("Meter Type"), 2);
+    storeGlobals(R"({"Solo Mode":[1],"Meter Type":2})"); // changed by another process
+    store->set("Solo Mode", 1);
+    EXPECT_EQ(readFile(globalsFile()), R"({"Solo Mode":1,"Meter Type":2})");
+}
