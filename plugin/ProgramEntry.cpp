@@ -27,6 +27,6 @@ void ProgramEntry::setName(const char* text) {
         while (start > 0 && kLimit - start < 3 && isContinuationByte(text[start])) --start;
         if (!isContinuationByte(text[start])) length = start;
     }
-    std::memcpy(name, text, length);
+    std::memmove(name, text, length); // text may be this name itself
     name[length] = 0;
 }
