@@ -1,6 +1,7 @@
 #include "LoadedModule.h"
 
 #include "Signals.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/GuardedBuffer.h"
 
 #include <cmath>
@@ -164,6 +165,11 @@ TEST(Misuse, EveryCaseIsAnsweredAndLeavesTheInstanceUsable) {
              block.outBus.numChannels = 1000;
              EXPECT_EQ(p.process(block), kResultOk);
              EXPECT_TRUE(silent(block)) << "the stereo channels it can have are silenced";
+         }},
+        {"an instance leaked before the module exit (in a process of its own)",
+         [](HostedPlugin&) {
+             EXPECT_EQ(runChildProcess({SOLVANTA_SCRIPTHOST, "leak", SOLVANTA_BUNDLE}), 0)
+                 << "the script host crashed or failed after unloading the module";
          }},
         {"activation twice in a row",
          [](HostedPlugin& p) {
