@@ -5,6 +5,7 @@
 
 #include "InstanceTimer.h"
 #include "PluginFactory.h"
+#include "dsp/DesignWorker.h"
 
 #include <mutex>
 
@@ -40,8 +41,10 @@ bool enterModule(void* handle) {
     }
 }
 
-// When the count returns to zero the host is about to unload the library: the timer must not
-// outlive the code it runs, whatever instances a host failed to release.
+// When the count returns to zero the host is about to unload the library: no thread the module
+// started may outlive the code it runs, whatever instances a host failed to release. The timer
+// and every instance's design worker are stopped and joined; an instance left behind then runs
+// no thread of its own any more.
 bool leaveModule() {
     try {
         std::lock_guard<std::mutex> lock(entryMutex);
@@ -49,6 +52,7 @@ bool leaveModule() {
         if (--entryCount == 0) {
             moduleHandle = nullptr;
             InstanceTimer::instance().shutdown();
+            DesignWorker::stopAll();
         }
         return true;
     } catch (...) {
