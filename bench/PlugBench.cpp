@@ -3,6 +3,7 @@
 // 48 kHz stereo blocks of 256 frames with a typical preset, so that the figure is the path's
 // overhead as a ratio.
 #include "bench/BenchSettings.h"
+#include "bench/ScratchHome.h"
 #include "dsp/FFTEQBank.h"
 #include "plugin/Plug.h"
 
@@ -10,9 +11,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
-#include <ftw.h>
-#include <string>
 #include <vector>
 
 namespace {
@@ -21,24 +19,9 @@ constexpr float kRateHz = 48000.0f;
 constexpr int kBlockFrames = 256;
 constexpr double kFrameBudgetNs = 1e9 / 48000.0;
 
-// The plug-in reads and writes its preferences and bank folder: keep them in a folder of the
-// run's own, removed at exit, never in the user's.
-int removeEntry(const char* path, const struct stat*, int, FTW*) {
-    return std::remove(path);
-}
-std::string gHome;
-void useScratchHome() {
-    if (!gHome.empty()) return;
-    char pattern[] = "/tmp/solvanta-bench-XXXXXX";
-    if (!mkdtemp(pattern)) std::abort();
-    gHome = pattern;
-    setenv("XDG_CONFIG_HOME", (gHome + "/config").c_str(), 1);
-    setenv("XDG_DATA_HOME", (gHome + "/data").c_str(), 1);
-    std::atexit([] { nftw(gHome.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS); });
-}
-
 using benchsettings::kTypical;
 using benchsettings::noiseBlock;
+using benchsettings::useScratchHome;
 using Row = benchsettings::Row;
 
 void typicalEngine(FFTEQBank& bank, int mode) {

@@ -238,9 +238,10 @@ int ConvolverGroup::residue(int chunk) const {
     return q;
 }
 
-void ConvolverGroup::reset() {
+size_t ConvolverGroup::reset() {
     std::fill(state_.begin(), state_.end(), 0.0);
     next_ = 0;
+    return state_.size();
 }
 
 void ConvolverGroup::runDue(uint32_t p, int32_t offset, const ConvolverTables& t,

@@ -74,8 +74,12 @@ public:
         return state_.capacity() * sizeof(double) + units_.capacity() * sizeof(Unit);
     }
 
-    // Audio side.
-    void reset();
+    // Audio side. reset answers the doubles it cleared.
+    size_t reset();
+    // Passes the signal state to touch (pointer, doubles): see PartitionedConvolver.
+    template <class Touch> void touchState(Touch& touch) const {
+        touch(state_.data(), state_.size());
+    }
     // Sample p: runs the units due at p with the kernel spectra at `kernel` (taken for a whole
     // block when its product starts).
     void step(uint32_t p, const ConvolverTables& t, const double* kernel, uint64_t& work) {

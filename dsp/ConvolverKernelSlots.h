@@ -31,6 +31,7 @@ public:
     // Control side: a slot to write (its buffer may be resized by the caller), then publish it.
     int beginWrite();
     std::vector<double>& buffer(int slot) { return buffers_[slot]; }
+    const std::vector<double>& buffer(int slot) const { return buffers_[slot]; }
     void publish(int slot);
     // Control side: frees the buffers of the slots that are neither held nor published, all
     // but the one the next write takes (so that it needs no allocation). The third buffer

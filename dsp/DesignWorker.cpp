@@ -1,14 +1,40 @@
 #include "dsp/DesignWorker.h"
 
 #include <algorithm>
+#include <new>
 #include <system_error>
 #include <utility>
+#include <vector>
+
+namespace {
+
+// The live workers of the process. Its lock also keeps the joins of stopAll and of a
+// destructor apart.
+struct WorkerList {
+    std::mutex mutex;
+    std::vector<DesignWorker*> workers;
+};
+
+WorkerList& workerList() {
+    static WorkerList list;
+    return list;
+}
+
+} // namespace
 
 DesignWorker::DesignWorker(Job job, std::chrono::milliseconds retryPause, IdleAction idle,
                            std::chrono::milliseconds idleAfter)
     : job_(std::move(job)), retryPause_(retryPause), idle_(std::move(idle)), idleAfter_(idleAfter) {
+    WorkerList& list = workerList();
+    const std::lock_guard<std::mutex> listLock(list.mutex);
+    try {
+        list.workers.push_back(this);
+    } catch (const std::bad_alloc&) {
+        return; // unlisted, so without a thread: the owner designs on its own thread
+    }
     try {
         thread_ = std::thread([this] { run(); });
+        started_ = true;
     } catch (const std::system_error&) {
         // No thread: the owner designs on its own thread, as without a worker.
     }
@@ -16,11 +42,34 @@ DesignWorker::DesignWorker(Job job, std::chrono::milliseconds retryPause, IdleAc
 
 DesignWorker::~DesignWorker() {
     {
+        WorkerList& list = workerList();
+        const std::lock_guard<std::mutex> listLock(list.mutex);
+        list.workers.erase(std::remove(list.workers.begin(), list.workers.end(), this),
+                           list.workers.end());
+    }
+    // Unlisted: stopAll no longer reaches this worker, its thread is this thread's to join.
+    stopThread();
+}
+
+void DesignWorker::stopAll() {
+    WorkerList& list = workerList();
+    const std::lock_guard<std::mutex> listLock(list.mutex);
+    for (DesignWorker* worker : list.workers) worker->stopThread();
+}
+
+void DesignWorker::stopThread() {
+    {
         std::lock_guard<std::mutex> lock(mutex_);
         stop_ = true;
     }
     wake_.notify_all();
+    done_.notify_all();
     if (thread_.joinable()) thread_.join();
+}
+
+bool DesignWorker::isRunning() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return started_ && !stop_;
 }
 
 void DesignWorker::post() {
@@ -34,7 +83,7 @@ void DesignWorker::post() {
 void DesignWorker::waitIdle() {
     std::unique_lock<std::mutex> lock(mutex_);
     const std::uint64_t target = posted_;
-    done_.wait(lock, [&] { return finished_ >= target || !thread_.joinable(); });
+    done_.wait(lock, [&] { return finished_ >= target || !started_ || stop_; });
 }
 
 void DesignWorker::run() {

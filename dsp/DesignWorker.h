@@ -21,9 +21,14 @@
 // frees there what it keeps only to make back-to-back jobs cheap (a design workspace kept while
 // a knob is dragged). The pauses between a job's own repeats do not count as posts.
 //
-// Threads: post, waitIdle and the destructor from the owner's control side (one thread at a
-// time, or serialised by the owner); the job and the idle action run on the worker thread only.
-// Nothing here is for the audio thread: post takes a mutex.
+// Every worker of the process is listed, so that the module's exit can stop and join them all
+// (stopAll) before its code is unmapped, also those of instances a host never released. A
+// stopped worker stays inert: posts are dropped, waitIdle returns at once.
+//
+// Threads: post, waitIdle, isRunning and the destructor from the owner's control side (one
+// thread at a time, or serialised by the owner); stopAll from any thread but a worker's; the job
+// and the idle action run on the worker thread only. Nothing here is for the audio thread: post
+// takes a mutex.
 class DesignWorker {
 public:
     using Job = std::function<bool()>;
@@ -45,7 +50,12 @@ public:
     DesignWorker(const DesignWorker&) = delete;
     DesignWorker& operator=(const DesignWorker&) = delete;
 
-    bool isRunning() const { return thread_.joinable(); }
+    // False when no thread could be started or the worker was stopped.
+    bool isRunning() const;
+
+    // Stops every worker of the process and joins its thread; a job that is running finishes
+    // first, pending requests and idle actions are dropped.
+    static void stopAll();
 
     // Asks for one more run of the job, after the one that may be running.
     void post();
@@ -55,16 +65,19 @@ public:
 
 private:
     void run();
+    void stopThread();
 
     Job job_;
     std::chrono::milliseconds retryPause_;
     IdleAction idle_;
     std::chrono::milliseconds idleAfter_;
-    std::mutex mutex_;
+    mutable std::mutex mutex_;
     std::condition_variable wake_; // to the worker: a post, or the stop
     std::condition_variable done_; // to waitIdle: a run finished
     std::uint64_t posted_ = 0;     // posts so far
     std::uint64_t finished_ = 0;   // posts covered by finished runs
     bool stop_ = false;
+    bool started_ = false; // a thread was started; fixed after construction
+    // Joined by the destructor or stopAll, whichever comes first (kept apart by the list's lock).
     std::thread thread_; // last: starts once everything above exists
 };

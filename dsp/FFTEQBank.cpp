@@ -227,37 +227,62 @@ void FFTEQBank::processCascades(Sample** buffers, int numFrames, int numChannels
         EQBank::processDouble(buffers, numFrames, numChannels);
 }
 
+std::size_t FFTEQBank::takeRoute() {
+    if (!routes_.take()) return 0;
+    const Route& r = routes_.front();
+    std::size_t cleared = 0;
+    if (r.resetSerial != route_.resetSerial) {
+        if (r.large != nullptr) cleared += r.large->reset();
+        cleared += small_->reset();
+    }
+    route_ = r;
+    takenRouteSerial_.store(r.serial, std::memory_order_release);
+    return cleared;
+}
+
+// A stage that resumes after being idle starts from silence, not from old audio.
+void FFTEQBank::enterCascades(bool cascades) {
+    if (cascades && !cascadesRan_)
+        for (int row = 0; row < kRows; ++row)
+            for (int c = 0; c < kChannels; ++c) cell(row, c).clearHistory();
+    cascadesRan_ = cascades;
+}
+
+PartitionedConvolver* FFTEQBank::routeConvolver() const {
+    if (!route_.fir) return nullptr;
+    return route_.mode == kModeDigitalPlus ? small_.get() : route_.large;
+}
+
+void FFTEQBank::prepareForAudio() {
+    waitForDesigns();
+    takeRoute();
+    enterCascades(route_.mode < kModeMinimumPhase);
+    PartitionedConvolver* convolver = routeConvolver();
+    if (convolver == nullptr) return;
+    if (convolver != convolverRan_) convolver->reset();
+    convolverRan_ = convolver;
+    // The worker's idle trim may free spare kernel buffers meanwhile.
+    const std::lock_guard<std::mutex> lock(trimMutex_);
+    convolver->touchAudioMemory();
+}
+
 template <class Sample> void FFTEQBank::process(Sample** buffers, int numFrames, int numChannels) {
     if (numFrames <= 0) return;
-    if (routes_.take()) {
-        const Route& r = routes_.front();
-        if (r.resetSerial != route_.resetSerial) {
-            if (r.large != nullptr) r.large->reset();
-            small_->reset();
-        }
-        route_ = r;
-        takenRouteSerial_.store(r.serial, std::memory_order_release);
-    }
+    audioCleared_ += takeRoute();
 
     const bool cascades = route_.mode < kModeMinimumPhase;
-    if (cascades) {
-        // A stage that resumes after being idle starts from silence, not from old audio.
-        if (!cascadesRan_)
-            for (int row = 0; row < kRows; ++row)
-                for (int c = 0; c < kChannels; ++c) cell(row, c).clearHistory();
-        processCascades(buffers, numFrames, numChannels);
-    }
-    cascadesRan_ = cascades;
+    enterCascades(cascades);
+    if (cascades) processCascades(buffers, numFrames, numChannels);
 
-    PartitionedConvolver* convolver = nullptr;
-    if (route_.fir) convolver = route_.mode == kModeDigitalPlus ? small_.get() : route_.large;
+    PartitionedConvolver* convolver = routeConvolver();
     const bool mono = numChannels == 1 && buffers[0] != nullptr;
     const bool stereo = numChannels == 2 && buffers[0] != nullptr && buffers[1] != nullptr;
     if (convolver == nullptr || !(mono || stereo)) {
         convolverRan_ = nullptr;
         return;
     }
-    if (convolver != convolverRan_) convolver->reset();
+    // A convolver that takes over fresh (built for a new length or mode) has nothing to clear.
+    if (convolver != convolverRan_) audioCleared_ += convolver->reset();
     convolverRan_ = convolver;
     convolver->processBlock(buffers[0], stereo ? buffers[1] : nullptr, numFrames);
 }

@@ -79,6 +79,17 @@ public:
     // before audio starts.
     void waitForDesigns();
 
+    // Control side, while no audio thread runs (the caller stopped it and starts it again only
+    // after the call): waits for the designs, then does here what the next block would do
+    // first (takes the latest route, clears the signal state it asks to be cleared) and touches
+    // the memory the route's blocks run on, so that the first block after a start costs no more
+    // than any other.
+    void prepareForAudio();
+
+    // Instrumentation: the doubles of convolver state the audio thread cleared since
+    // construction. Read it while no audio runs.
+    std::uint64_t audioClearedDoubles() const { return audioCleared_; }
+
     // Bytes the engine holds for its FIR stage: the large convolver (also one retired and not yet
     // freed), the design workspace. Design side: only while no design runs (waitForDesigns); the
     // worker's idle trim may run meanwhile, and is kept apart by a lock of the control side.
@@ -113,6 +124,10 @@ private:
     void retireLarge();
     void publishRoute(const DesignRequest& request);
     void freeRetired();
+    // Audio side (or prepareForAudio): the published route, if any; the doubles cleared.
+    std::size_t takeRoute();
+    void enterCascades(bool cascades);
+    PartitionedConvolver* routeConvolver() const;
     template <class Sample> void process(Sample** buffers, int numFrames, int numChannels);
     template <class Sample> void processCascades(Sample** buffers, int numFrames, int numChannels);
 
@@ -145,6 +160,7 @@ private:
     Route route_;
     bool cascadesRan_ = false;
     PartitionedConvolver* convolverRan_ = nullptr;
+    std::uint64_t audioCleared_ = 0;
 
     // Between the worker's idle trim and firStageBytes (control side only, never the audio).
     mutable std::mutex trimMutex_;

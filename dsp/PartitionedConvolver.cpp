@@ -159,14 +159,37 @@ size_t PartitionedConvolver::trimControlSide() {
     return freed;
 }
 
-void PartitionedConvolver::reset() {
-    std::fill(headHistory_.begin(), headHistory_.end(), 0.0);
-    std::fill(headOutput_.begin(), headOutput_.end(), 0.0);
-    std::fill(direct_.begin(), direct_.end(), 0.0);
-    std::fill(ring_.begin(), ring_.end(), 0.0);
-    std::fill(sums_.begin(), sums_.end(), 0.0);
-    for (ConvolverGroup& g : groups_) g.reset();
+size_t PartitionedConvolver::reset() {
+    if (clean_) return 0;
+    size_t cleared = 0;
+    for (std::vector<double>* v : {&headHistory_, &headOutput_, &direct_, &ring_, &sums_}) {
+        std::fill(v->begin(), v->end(), 0.0);
+        cleared += v->size();
+    }
+    for (ConvolverGroup& g : groups_) cleared += g.reset();
     position_ = 0;
+    clean_ = true;
+    return cleared;
+}
+
+void PartitionedConvolver::touchAudioMemory() const {
+    constexpr size_t kLine = 64 / sizeof(double);
+    double sum = 0.0;
+    auto touch = [&sum](const double* p, size_t n) {
+        for (size_t i = 0; i < n; i += kLine) sum += p[i];
+    };
+    for (const std::vector<double>* v :
+         {&headHistory_, &headOutput_, &direct_, &ring_, &sums_, &twiddles_, &stageTwiddles_})
+        touch(v->data(), v->size());
+    for (const ConvolverGroup& g : groups_) g.touchState(touch);
+    if (kernels_)
+        for (int slot = 0; slot < ConvolverKernelSlots::kSlots; ++slot) {
+            const std::vector<double>& k = kernels_->buffer(slot);
+            touch(k.data(), k.size());
+        }
+    // Kept, so that the reads are not left out.
+    volatile double sink = sum;
+    static_cast<void>(sink);
 }
 
 // Convolves the completed block of head FFT level c: both channels in one complex transform (one
@@ -252,6 +275,7 @@ void PartitionedConvolver::processStereo(double inL, double inR, double* outL, d
         *outL = *outR = 0.0;
         return;
     }
+    clean_ = false;
     step<true>(inL, inR, *outL, *outR);
 }
 
@@ -260,6 +284,7 @@ void PartitionedConvolver::processMono(double in, double* out) {
         *out = 0.0;
         return;
     }
+    clean_ = false;
     double unused;
     step<false>(in, 0.0, *out, unused);
 }
@@ -271,6 +296,7 @@ void PartitionedConvolver::processFrames(Sample* left, Sample* right, int numFra
         if (right) std::fill(right, right + std::max(numFrames, 0), Sample(0));
         return;
     }
+    if (numFrames > 0) clean_ = false;
     double yL, yR;
     if (right) {
         for (int i = 0; i < numFrames; ++i) {

@@ -46,8 +46,8 @@ class PartitionedConvolver {
 public:
     static constexpr int kMinSize = 32;
     static constexpr int kMaxSize = 1 << 20;
-    static constexpr int kDirectTaps = 32;     // the first taps, as a direct-form FIR
-    static constexpr int kHeadLevel = 64;      // the largest head level; groups from this size on
+    static constexpr int kDirectTaps = 32; // the first taps, as a direct-form FIR
+    static constexpr int kHeadLevel = 64;  // the largest head level; groups from this size on
 
     // A size that is not a power of two in [kMinSize, kMaxSize] gives an inert convolver: size
     // 0, silent output, kernels ignored.
@@ -70,8 +70,14 @@ public:
     void processBlock(float* left, float* right, int numFrames);
 
     // Audio thread: forgets all input (history and overlap tails) so that the next outputs are
-    // those of a fresh convolver fed from then on; the kernel stays. Clears about 8N doubles.
-    void reset();
+    // those of a fresh convolver fed from then on; the kernel stays. Clears about 8N doubles,
+    // unless nothing was processed since construction or the last reset (a convolver that takes
+    // over fresh costs its first block nothing extra). Returns the doubles cleared.
+    size_t reset();
+    // Any one thread while no audio thread runs and no setKernel or trimControlSide runs: reads
+    // every cache line of the signal state and of the kernel buffers, so that the first block
+    // after a start finds them in memory (no page fault) and in the caches as far as they fit.
+    void touchAudioMemory() const;
 
     // Control thread: the bytes of every array the convolver owns (heap only), the kernel
     // buffers as far as they exist yet (up to three).
@@ -115,6 +121,7 @@ private:
     size_t kernelDoubles_ = 0;
     uint64_t work_ = 0;
     uint32_t position_ = 0; // sample counter modulo N
+    bool clean_ = true;     // nothing processed since construction or the last reset
     int size_ = 0;          // N
     int mask_ = 0;          // N - 1
     int headTop_ = 0;       // the largest head level: min(kHeadLevel, N/2)

@@ -34,6 +34,10 @@ std::optional<int> readIndex(const cJSON* item, int count) {
     return static_cast<int>(index);
 }
 
+bool isBankChunk(const cJSON* root) {
+    return member(root, "presets") != nullptr || member(root, "ab") != nullptr;
+}
+
 cJSON* appendObject(cJSON* array) {
     cJSON* item = cJSON_CreateObject();
     if (!item) return nullptr;

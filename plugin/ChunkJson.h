@@ -28,6 +28,12 @@ std::optional<double> readNormalized(const cJSON* item);
 // lands in 0..count-1.
 std::optional<int> readIndex(const cJSON* item, int count);
 
+// Whether root is a bank chunk: an object holding the programs or the compare slots ("presets"
+// or "ab", in any letter case and of any type); older banks may lack one of them. Anything else,
+// a preset-form chunk included (its "settings" and "has48" are a bank's too), is no bank and
+// must not be read as one, which would overwrite the compare slots with the live values.
+bool isBankChunk(const cJSON* root);
+
 // Appends a new object to an array; null (and nothing appended) when that fails.
 cJSON* appendObject(cJSON* array);
 // The root's "settings" object, appended when there is none yet. The plug-in base keeps the

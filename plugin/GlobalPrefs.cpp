@@ -1,6 +1,7 @@
 #include "plugin/GlobalPrefs.h"
 
 #include "platform/os/FileAccess.h"
+#include "platform/os/KeyLock.h"
 #include "platform/os/RegistryKey.h"
 #include "platform/os/UserPaths.h"
 #include "plugin/Plug.h"
@@ -13,6 +14,7 @@ using ChunkJson::member;
 namespace {
 
 constexpr const char* kGlobalsValue = "globals";
+constexpr const char* kBadGlobalsValue = "globals.bad";
 constexpr const char* kPathValue = "Path";
 
 // The stored value of a preference member: a number, limited to the options the defaults give it
@@ -23,6 +25,71 @@ int storedValue(const cJSON* item, const cJSON* entry) {
     const int options = cJSON_IsArray(labels) ? cJSON_GetArraySize(labels) : 0;
     if (options > 0) value = std::clamp(value, 0, options - 1);
     return value;
+}
+
+// What the stored "globals" holds.
+enum class Stored {
+    object,     // a JSON object: the preferences
+    missing,    // no key, no value, or an empty one
+    bad,        // not a JSON object, or too long for the store's buffer
+    unreadable, // a key or value that is there but cannot be read
+};
+
+// Reads the stored "globals" of keyPath into out (an object only when it returns object).
+Stored readStoredGlobals(const char* keyPath, JsonPtr& out) {
+    out.reset();
+    os::RegistryKey key;
+    const os::Status opened = key.open(keyPath, os::KeyAccess::query);
+    if (opened == os::Status::notFound) return Stored::missing;
+    if (opened != os::Status::ok) return Stored::unreadable;
+    char text[GlobalPrefs::kGlobalsBufferBytes];
+    std::size_t bytesRead = 0;
+    switch (key.queryValue(kGlobalsValue, text, sizeof text, &bytesRead)) {
+    case os::Status::ok:
+        break;
+    case os::Status::notFound:
+        return Stored::missing;
+    case os::Status::tooLarge:
+        return Stored::bad;
+#if defined(_WIN32)
+    case os::Status::notAFile: // a value of another type than a string
+        return Stored::bad;
+#endif
+    default:
+        return Stored::unreadable;
+    }
+    if (bytesRead <= 1) return Stored::missing;
+    const char* start = text;
+    while (*start >= 1 && *start <= 32) ++start;
+    JsonPtr parsed(cJSON_Parse(start));
+    // A value that parses but is no object could neither answer nor take a member, and would
+    // keep every later change from being saved.
+    if (!cJSON_IsObject(parsed.get())) return Stored::bad;
+    out = std::move(parsed);
+    return Stored::object;
+}
+
+// Moves a bad "globals" aside to "globals.bad" (replacing an older one), where a user or a
+// support request can still find its bytes; false when it could not be kept.
+bool keepBadGlobals(const char* keyPath) {
+    os::RegistryKey key;
+    return key.open(keyPath, os::KeyAccess::write) == os::Status::ok &&
+           key.moveValue(kGlobalsValue, kBadGlobalsValue) == os::Status::ok;
+}
+
+// Stores value under name in object: into the first member of that name in any letter case
+// (which keeps its place and its spelling), else as a new member at the end.
+void storeNumber(cJSON* object, const char* name, int value) {
+    cJSON* item = cJSON_GetObjectItem(object, name);
+    if (cJSON_IsNumber(item)) {
+        cJSON_SetNumberValue(item, value);
+    } else if (item) {
+        cJSON* number = cJSON_CreateNumber(value);
+        if (number && !cJSON_ReplaceItemInObjectCaseSensitive(object, item->string, number))
+            cJSON_Delete(number);
+    } else {
+        cJSON_AddNumberToObject(object, name, value);
+    }
 }
 
 bool readBankFile(Plug& plug, const char* path) {
@@ -40,14 +107,9 @@ GlobalPrefs::GlobalPrefs(const char* keyPathIn) : keyPath(keyPathIn ? keyPathIn 
 void GlobalPrefs::load() {
     std::lock_guard<std::mutex> lock(mutex);
     globals.reset();
-    char text[kGlobalsBufferBytes];
-    if (!readRegistryValue(keyPath.c_str(), kGlobalsValue, text, sizeof text)) return;
-    const char* start = text;
-    while (*start >= 1 && *start <= 32) ++start;
-    JsonPtr parsed(cJSON_Parse(start));
-    // A value that parses but is no object could neither answer nor take a member, and would
-    // keep every later change from being saved.
-    if (cJSON_IsObject(parsed.get())) globals = std::move(parsed);
+    changes.reset();
+    JsonPtr stored;
+    if (readStoredGlobals(keyPath.c_str(), stored) == Stored::object) globals = std::move(stored);
 }
 
 void GlobalPrefs::init(const char* defaultsText) {
@@ -83,15 +145,9 @@ int GlobalPrefs::get(const char* name) {
 void GlobalPrefs::set(const char* name, int value) {
     std::lock_guard<std::mutex> lock(mutex);
     if (!globals || !name) return;
-    cJSON* item = cJSON_GetObjectItem(globals.get(), name);
-    if (cJSON_IsNumber(item)) {
-        cJSON_SetNumberValue(item, value);
-    } else if (item) {
-        cJSON* number = cJSON_CreateNumber(value);
-        if (number) cJSON_ReplaceItemViaPointer(globals.get(), item, number);
-    } else {
-        cJSON_AddNumberToObject(globals.get(), name, value);
-    }
+    storeNumber(globals.get(), name, value);
+    if (!changes) changes.reset(cJSON_CreateObject());
+    if (changes) storeNumber(changes.get(), name, value);
     saveLocked();
 }
 
@@ -102,9 +158,31 @@ void GlobalPrefs::save() {
 
 void GlobalPrefs::saveLocked() {
     if (!globals) return;
-    char* text = cJSON_PrintUnformatted(globals.get());
+    // Other processes save the same value from their own copies: under the lock the stored
+    // object is read again and only this instance's changes go into it, so that none of theirs
+    // is reverted. A lock that is not had in time (its holder hangs) lets the save go on as
+    // before rather than hang the host.
+    os::KeyLock keyLock;
+    keyLock.acquire(keyPath.c_str(), kGlobalsValue);
+    JsonPtr stored;
+    // A value that is there but cannot be read (permissions, an I/O error) may hold the user's
+    // preferences behind a passing fault: it is never written over. The instance goes on with
+    // what it holds in memory.
+    const Stored found = readStoredGlobals(keyPath.c_str(), stored);
+    if (found == Stored::unreadable) return;
+    // A bad value is replaced only once its bytes are kept aside.
+    if (found == Stored::bad && !keepBadGlobals(keyPath.c_str())) return;
+    const cJSON* next = globals.get(); // a missing or bad value is replaced whole
+    if (found == Stored::object) {
+        if (!changes || !changes->child) return;
+        for (const cJSON* change = changes->child; change; change = change->next)
+            storeNumber(stored.get(), change->string, change->valueint);
+        next = stored.get();
+    }
+    char* text = cJSON_PrintUnformatted(next);
     if (!text) return;
-    writeRegistryGlobals(keyPath.c_str(), text); // a failed write is ignored
+    // A failed write is ignored; the changes are offered again with the next save.
+    if (writeRegistryGlobals(keyPath.c_str(), text)) changes.reset();
     cJSON_free(text);
 }
 

@@ -12,7 +12,14 @@ class Plug;
 // kept across restarts. Their defaults, preferences-window pages and option labels come from the
 // embedded "defaults" resource (type "json"); the user's choices are one JSON object mirrored into
 // the per-user value "globals" (RegistryKey). Reading a preference never touches the file: the
-// object is read once, when the store is created, and written back on every change.
+// object is read once, when the store is created, and changes are written back at once: each
+// save re-reads the stored object under a lock shared with every other process (os::KeyLock)
+// and writes only the values this store changed into it, so that two processes saving different
+// preferences both keep theirs. Values other processes changed reach this one's memory at its
+// next start. A stored value that is there but cannot be read is never written over: the store
+// then runs on the defaults in memory. One that is no JSON object or too long is moved aside to
+// "globals.bad" (replacing an older one) before the defaults replace it, and left alone when
+// that fails.
 //
 // Sentinels of get: -1 when the store holds no preferences at all, -2 for a name that is no
 // preference, -3 for a preference without a default; otherwise the stored value, limited to the
@@ -74,6 +81,7 @@ private:
     std::string keyPath;
     JsonPtr globals;
     JsonPtr defaults;
+    JsonPtr changes; // values set here and not yet saved: one number member per name
 };
 
 // The process-wide store, created (and loaded) by the first call.

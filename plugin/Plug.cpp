@@ -8,6 +8,7 @@
 #include "plugin/ParamScaling.h"
 #include "plugin/ParamText.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -70,6 +71,13 @@ void Plug::resume() {
 
 void Plug::waitForDesigns() {
     engine.waitForDesigns();
+}
+
+void Plug::prepareForAudio() {
+    engine.prepareForAudio();
+    const auto n = static_cast<std::size_t>(workCapacity);
+    for (std::unique_ptr<double[]>* buffer : {&workL, &workR, &shadowL, &shadowR})
+        if (*buffer) std::fill(buffer->get(), buffer->get() + n, 0.0);
 }
 
 void Plug::ensureWorkBuffers(int frames) {

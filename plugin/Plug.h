@@ -120,6 +120,12 @@ public:
     // the call that changed it (the old path runs until then). Tests, and resume before audio
     // starts, wait here; nothing on the audio thread ever does.
     void waitForDesigns();
+    // After resume, while no block runs (the adapter's activation): the engine takes its route
+    // and clears its state here (FFTEQBank::prepareForAudio), and the work buffers are touched,
+    // so that the first block after a start does no work the others do not.
+    void prepareForAudio();
+    // Instrumentation, while no block runs: FFTEQBank::audioClearedDoubles of the engine.
+    std::uint64_t audioClearedDoubles() const { return engine.audioClearedDoubles(); }
 
     // Applies size bytes of a bank file (the bank form of the chunk, ending with its zero byte);
     // false, with nothing changed, when they are not a bank.

@@ -86,6 +86,7 @@ JsonPtr PlugBaseJSON::parseChunk(const char* text, bool isPreset) {
     // The length includes the zero byte, so that text after the JSON value rejects the chunk.
     JsonPtr root(cJSON_ParseWithLengthOpts(text, std::strlen(text) + 1, nullptr, 1));
     if (!cJSON_IsObject(root.get())) return nullptr;
+    if (!isPreset && !isBankChunk(root.get())) return nullptr;
     readChunkFlags(root.get());
     if (isPreset)
         applyPreset(root.get());

@@ -13,7 +13,8 @@
 // bank-form bytes.
 //
 // A chunk from outside is untrusted: it must be valid JSON whose root is an object and end with
-// its zero byte within the given size, or nothing changes. It is read into temporaries first
+// its zero byte within the given size, and a bank must hold at least one member of a bank
+// (ChunkJson::isBankChunk), or nothing changes. It is read into temporaries first
 // (indices range-checked, values clamped to 0..1 where they enter; NaN and non-numbers leave
 // the previous value) and applied only then.
 //

@@ -14,7 +14,8 @@ struct ProgramEntry {
 
     // "None" with the normalised defaults of ParamDescTable.
     ProgramEntry();
-    // Keeps at most 23 characters of text (nothing for a null text).
+    // Keeps at most 23 bytes of text, cut before a UTF-8 character that would not fit whole
+    // (nothing for a null text).
     void setName(const char* text);
 };
 

@@ -12,6 +12,12 @@
 # source list and private index folders: the machine's apt configuration is left as it is.
 # Idempotent: when the prefix holds the library built from the same Debian version it returns at
 # once. Installs packages with apt-get as root, otherwise through sudo.
+#
+# The same source also serves the Linux fuzz and sanitizer builds, which compile cJSON with their
+# own instrumentation (Debian's library has none): solvanta_cjson_source [folder] fetches it
+# once into the folder (default ${XDG_CACHE_HOME:-~/.cache}/solvanta/cjson-src) and prints the
+# path of the folder that holds cJSON.c and cJSON.h; point CMake at it with
+# -DSOLVANTA_CJSON_SOURCE=<path>.
 
 solvanta_win_deps_version=1.7.15-1+deb12u4
 solvanta_win_deps_suite=bookworm
@@ -82,6 +88,38 @@ solvanta_win_deps() {
     local status=$?
     rm -rf "$work"
     [ $status -eq 0 ] && echo "windeps: cJSON for Windows in $prefix"
+    return $status
+}
+
+solvanta_cjson_source() {
+    local cache=${1:-${XDG_CACHE_HOME:-$HOME/.cache}/solvanta/cjson-src}
+    local dest="$cache/$solvanta_win_deps_version"
+    if [ -f "$dest/.complete" ] && [ -f "$dest/cJSON.c" ] && [ -f "$dest/cJSON.h" ]; then
+        echo "$dest"
+        return 0
+    fi
+    solvanta_install_packages dpkg-dev >&2 || return 1
+    local work
+    work=$(mktemp -d "${TMPDIR:-/tmp}/solvanta-cjson.XXXXXX") || return 1
+    (
+        set -euo pipefail
+        solvanta_win_deps_fetch_cjson "$work" >&2
+        local src
+        src=$(find "$work/src" -maxdepth 2 -name cJSON.c -printf '%h\n' | head -n 1)
+        [ -n "$src" ] || { echo "cjson source: no cJSON.c in the fetched source" >&2; exit 1; }
+        # Copied in whole and renamed into place, so an interrupted run leaves no half folder.
+        mkdir -p "$cache"
+        rm -rf "$dest.part"
+        mkdir "$dest.part"
+        cp "$src/cJSON.c" "$src/cJSON.h" "$dest.part/"
+        [ -f "$src/LICENSE" ] && cp "$src/LICENSE" "$dest.part/"
+        touch "$dest.part/.complete"
+        rm -rf "$dest"
+        mv "$dest.part" "$dest"
+    )
+    local status=$?
+    rm -rf "$work"
+    [ $status -eq 0 ] && echo "$dest"
     return $status
 }
 

@@ -12,7 +12,8 @@
 // and always NUL-terminate. Writes go to a temporary file in the destination's folder, are flushed,
 // then renamed over the old file: a reader, or another process, sees either the old or the new
 // file whole, and of two writers at once one wins whole; a failed write leaves the old file and
-// no temporary behind.
+// no temporary behind. A process killed mid-write leaves its temporary; a later write of the
+// same file removes it, once its process is gone and the temporary is a minute old.
 //
 // Threads: any thread; no shared state but the file system (and a counter for temporary names).
 namespace os {
@@ -45,6 +46,9 @@ Status readFileAt(int dirFd, const char* name, char* buffer, std::size_t size,
                   std::size_t& bytesRead) noexcept;
 Status writeFileAtomicallyAt(int dirFd, const char* name, const void* data, std::size_t size,
                              unsigned mode) noexcept;
+// Renames the regular file from to to within the folder, replacing a file of that name in one
+// step. notAFile when from is a folder, pipe or device (nothing is moved).
+Status renameRegularFileAt(int dirFd, const char* from, const char* to) noexcept;
 #endif
 
 } // namespace os

@@ -1,12 +1,16 @@
 #include "platform/os/FileAccess.h"
 
+#include "platform/os/PathText.h"
 #include "platform/os/UserPaths.h"
 
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <new>
 #include <sys/stat.h>
@@ -18,6 +22,10 @@ namespace {
 // Makes temporary names unique between threads; the process id makes them unique between
 // processes sharing the folder.
 std::atomic<unsigned> temporaryCounter{0};
+
+// A temporary is only taken for abandoned when it is this old as well: a process of another pid
+// namespace (a sandboxed host sharing the folder) looks gone from here while it writes.
+constexpr std::time_t kAbandonedSeconds = 60;
 
 class FileDescriptor {
 public:
@@ -108,6 +116,32 @@ Status createTemporary(int dirFd, const char* name, unsigned mode, char* tempNam
     return Status::ioError;
 }
 
+// Removes the temporaries of name that processes killed mid-write left behind: those whose
+// process no longer exists and that have not been touched for a while. A pid that was reused
+// belongs to a live process, so its temporary stays until a later write.
+void removeAbandonedTemporaries(int dirFd, const char* name) noexcept {
+    const int scanFd = ::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (scanFd < 0) return;
+    DIR* dir = ::fdopendir(scanFd);
+    if (!dir) {
+        ::close(scanFd);
+        return;
+    }
+    const long self = static_cast<long>(::getpid());
+    const std::time_t now = std::time(nullptr);
+    while (const dirent* entry = ::readdir(dir)) {
+        const auto pid = static_cast<long>(temporaryOwner(entry->d_name, name));
+        if (pid <= 0 || pid == self) continue;
+        if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+        struct stat info {};
+        if (::fstatat(dirFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISREG(info.st_mode) || now - info.st_mtime < kAbandonedSeconds)
+            continue;
+        ::unlinkat(dirFd, entry->d_name, 0);
+    }
+    ::closedir(dir);
+}
+
 } // namespace
 
 Status readFileAt(int dirFd, const char* name, char* buffer, std::size_t size,
@@ -174,6 +208,19 @@ Status writeFileAtomicallyAt(int dirFd, const char* name, const void* data, std:
         return status;
     }
     ::fsync(dirFd); // makes the rename itself durable; the data is safe either way
+    removeAbandonedTemporaries(dirFd, name);
+    return Status::ok;
+}
+
+Status renameRegularFileAt(int dirFd, const char* from, const char* to) noexcept {
+    if (dirFd < 0 || !from || from[0] == 0 || !to || to[0] == 0) return Status::invalidArgument;
+    if (std::strchr(from, kPathSeparator) || std::strchr(to, kPathSeparator))
+        return Status::invalidName;
+    struct stat info {};
+    if (::fstatat(dirFd, from, &info, 0) != 0) return statusFromErrno(errno);
+    if (!S_ISREG(info.st_mode)) return Status::notAFile;
+    if (::renameat(dirFd, from, dirFd, to) != 0) return statusFromErrno(errno);
+    ::fsync(dirFd);
     return Status::ok;
 }
 

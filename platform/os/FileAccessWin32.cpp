@@ -2,6 +2,7 @@
 // calls of Windows.
 #include "platform/os/FileAccess.h"
 
+#include "platform/os/PathText.h"
 #include "platform/os/UserPaths.h"
 #include "platform/win32/Win32Status.h"
 
@@ -19,6 +20,10 @@ namespace {
 // Makes temporary names unique between threads; the process id makes them unique between
 // processes sharing the folder.
 std::atomic<unsigned> temporaryCounter{0};
+
+// A temporary is only taken for abandoned when it has not been written for this long as well
+// (FILETIME units of 100 ns): a process id may already belong to a new process.
+constexpr std::uint64_t kAbandonedAge = 60ull * 10'000'000ull;
 
 class FileHandle {
 public:
@@ -102,15 +107,21 @@ Status writeAll(HANDLE file, const void* data, std::size_t size) noexcept {
     return Status::ok;
 }
 
+// The file name in path, and the length of the folder before it with its separator.
+const char* fileNameOf(const char* path, int& folderLength) noexcept {
+    const char* slash = std::strrchr(path, '\\');
+    if (const char* other = std::strrchr(path, '/'); other && (!slash || other > slash))
+        slash = other;
+    folderLength = slash ? static_cast<int>(slash + 1 - path) : 0;
+    return slash ? slash + 1 : path;
+}
+
 // "<folder>\.<name>.<process>.<counter>.tmp" beside the destination, created new (never an
 // existing file), so that the final rename stays within one volume.
 Status createTemporary(const char* path, char* tempPath, std::size_t size,
                        HANDLE& handle) noexcept {
-    const char* slash = std::strrchr(path, '\\');
-    if (const char* other = std::strrchr(path, '/'); other && (!slash || other > slash))
-        slash = other;
-    const char* name = slash ? slash + 1 : path;
-    const int folderLength = slash ? static_cast<int>(slash + 1 - path) : 0;
+    int folderLength = 0;
+    const char* name = fileNameOf(path, folderLength);
     const unsigned number = temporaryCounter.fetch_add(1, std::memory_order_relaxed);
     const int written =
         std::snprintf(tempPath, size, "%.*s.%s.%lu.%u.tmp", folderLength, path, name,
@@ -135,6 +146,50 @@ bool replaceFile(const char* from, const char* to) noexcept {
         Sleep(attempt < 10 ? 0 : 5);
         SetLastError(error);
     }
+}
+
+// Whether process pid has ended (or never was). One that cannot be opened for another reason
+// (access) counts as running.
+bool processHasEnded(unsigned long pid) noexcept {
+    const HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, pid);
+    if (!process) return GetLastError() == ERROR_INVALID_PARAMETER;
+    const bool ended = WaitForSingleObject(process, 0) == WAIT_OBJECT_0;
+    CloseHandle(process);
+    return ended;
+}
+
+std::uint64_t asCount(const FILETIME& time) noexcept {
+    return (static_cast<std::uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+}
+
+// Removes the temporaries beside path that writes killed part-way left behind: those whose
+// process has ended and that have not been written for a while.
+void removeAbandonedTemporaries(const char* path) noexcept {
+    int folderLength = 0;
+    const char* name = fileNameOf(path, folderLength);
+    char pattern[kMaxPathBytes];
+    int written = std::snprintf(pattern, sizeof pattern, "%.*s.%s.*.tmp", folderLength, path, name);
+    if (written < 0 || static_cast<std::size_t>(written) >= sizeof pattern) return;
+    WIN32_FIND_DATAA found{};
+    const HANDLE find = FindFirstFileA(pattern, &found);
+    if (find == INVALID_HANDLE_VALUE) return;
+    FILETIME nowTime{};
+    GetSystemTimeAsFileTime(&nowTime);
+    const std::uint64_t now = asCount(nowTime);
+    const unsigned long self = GetCurrentProcessId();
+    do {
+        const unsigned long pid = temporaryOwner(found.cFileName, name);
+        if (pid == 0 || pid == self || (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            continue;
+        const std::uint64_t writtenAt = asCount(found.ftLastWriteTime);
+        if (now < writtenAt || now - writtenAt < kAbandonedAge || !processHasEnded(pid)) continue;
+        char temporary[kMaxPathBytes];
+        written = std::snprintf(temporary, sizeof temporary, "%.*s%s", folderLength, path,
+                                found.cFileName);
+        if (written > 0 && static_cast<std::size_t>(written) < sizeof temporary)
+            DeleteFileA(temporary);
+    } while (FindNextFileA(find, &found));
+    FindClose(find);
 }
 
 } // namespace
@@ -176,8 +231,12 @@ Status writeFileAtomically(const char* path, const void* data, std::size_t size,
     if (status == Status::ok && !FlushFileBuffers(file.get())) status = lastStatus();
     if (!file.close() && status == Status::ok) status = lastStatus();
     if (status == Status::ok && !replaceFile(tempPath, path)) status = lastStatus();
-    if (status != Status::ok) DeleteFileA(tempPath);
-    return status;
+    if (status != Status::ok) {
+        DeleteFileA(tempPath);
+        return status;
+    }
+    removeAbandonedTemporaries(path);
+    return Status::ok;
 }
 
 } // namespace os

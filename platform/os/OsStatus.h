@@ -15,7 +15,8 @@ enum class Status : int {
     notAFile,        // a folder, pipe or device where a regular file was expected
     pathTooLong,     // a path that does not fit the fixed path buffers
     outOfMemory,
-    ioError, // any other failure of the file system
+    ioError,  // any other failure of the file system
+    timedOut, // a lock held elsewhere was not released in time
 };
 
 // Maps an errno value of a failed C library call to a status.
@@ -43,6 +44,8 @@ inline const char* statusName(Status status) noexcept {
         return "out of memory";
     case Status::ioError:
         return "i/o error";
+    case Status::timedOut:
+        return "timed out";
     }
     return "unknown";
 }

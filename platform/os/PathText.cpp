@@ -22,4 +22,22 @@ bool bankFolderFromValue(const char* pathValue, char* out, std::size_t size,
     return true;
 }
 
+unsigned long temporaryOwner(const char* entry, const char* name) noexcept {
+    if (!entry || !name) return 0;
+    const std::size_t nameLength = std::strlen(name);
+    if (entry[0] != '.' || std::strncmp(entry + 1, name, nameLength) != 0 ||
+        entry[1 + nameLength] != '.')
+        return 0;
+    const char* p = entry + 2 + nameLength;
+    const char* digits = p;
+    unsigned long pid = 0;
+    while (*p >= '0' && *p <= '9' && p - digits < 9)
+        pid = pid * 10 + static_cast<unsigned long>(*p++ - '0');
+    if (p == digits || *p++ != '.') return 0;
+    const char* serial = p;
+    while (*p >= '0' && *p <= '9') ++p;
+    if (p == serial || std::strcmp(p, ".tmp") != 0) return 0;
+    return pid;
+}
+
 } // namespace os

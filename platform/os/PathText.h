@@ -15,4 +15,8 @@ bool copyText(const char* text, std::size_t length, char* out, std::size_t size)
 bool bankFolderFromValue(const char* pathValue, char* out, std::size_t size,
                          Status& status) noexcept;
 
+// The process id in the name of a temporary that an atomic write of name made beside it
+// (".<name>.<pid>.<serial>.tmp"); 0 for an entry of any other name.
+unsigned long temporaryOwner(const char* entry, const char* name) noexcept;
+
 } // namespace os

@@ -62,6 +62,10 @@ public:
                       std::size_t* bytesRead = nullptr) const noexcept;
     // Replaces the string value name with text (a REG_SZ written with its terminator).
     Status setValue(const char* name, const char* text) noexcept;
+    // Moves the value from, whatever it holds, to the name to (replacing a value of that name):
+    // its bytes (and on Windows its type) unchanged, from no longer exists afterwards. On Linux
+    // a value that is no regular file (a folder, a pipe) is not moved: notAFile.
+    Status moveValue(const char* from, const char* to) noexcept;
 
 private:
 #if defined(_WIN32)

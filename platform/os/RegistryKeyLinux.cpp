@@ -88,4 +88,11 @@ Status RegistryKey::setValue(const char* name, const char* text) noexcept {
     return writeFileAtomicallyAt(dirFd_, name, text, std::strlen(text), kValueFileMode);
 }
 
+Status RegistryKey::moveValue(const char* from, const char* to) noexcept {
+    if (!isOpen()) return Status::invalidArgument;
+    if (!writable_) return Status::accessDenied;
+    if (!isSafeName(from) || !isSafeName(to)) return Status::invalidName;
+    return renameRegularFileAt(dirFd_, from, to);
+}
+
 } // namespace os

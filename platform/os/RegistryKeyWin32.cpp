@@ -6,6 +6,8 @@
 #include <windows.h>
 
 #include <cstring>
+#include <memory>
+#include <new>
 
 namespace os {
 namespace {
@@ -117,6 +119,33 @@ Status RegistryKey::setValue(const char* name, const char* text) noexcept {
         RegSetValueExA(asKey(key_), name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text),
                        static_cast<DWORD>(bytes));
     return statusFromWin32Error(static_cast<unsigned long>(result));
+}
+
+Status RegistryKey::moveValue(const char* from, const char* to) noexcept {
+    if (!isOpen()) return Status::invalidArgument;
+    if (!writable_) return Status::accessDenied;
+    if (!isSafeName(from) || !isSafeName(to)) return Status::invalidName;
+    const HKEY key = asKey(key_);
+    // The value may grow between asking its size and reading it: asked again then.
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        DWORD type = REG_NONE;
+        DWORD size = 0;
+        LSTATUS result = RegQueryValueExA(key, from, nullptr, &type, nullptr, &size);
+        if (result != ERROR_SUCCESS)
+            return statusFromWin32Error(static_cast<unsigned long>(result));
+        std::unique_ptr<BYTE[]> data(new (std::nothrow) BYTE[size > 0 ? size : 1]);
+        if (!data) return Status::outOfMemory;
+        result = RegQueryValueExA(key, from, nullptr, &type, data.get(), &size);
+        if (result == ERROR_MORE_DATA) continue;
+        if (result != ERROR_SUCCESS)
+            return statusFromWin32Error(static_cast<unsigned long>(result));
+        result = RegSetValueExA(key, to, 0, type, data.get(), size);
+        if (result != ERROR_SUCCESS)
+            return statusFromWin32Error(static_cast<unsigned long>(result));
+        result = RegDeleteValueA(key, from);
+        return statusFromWin32Error(static_cast<unsigned long>(result));
+    }
+    return Status::ioError;
 }
 
 } // namespace os

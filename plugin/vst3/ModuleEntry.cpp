@@ -1,5 +1,6 @@
 // The plug-in's side of the module's entry points (platform/vst3/ModuleExports.h): a count of
-// the host's entries, and the instance timer stopped at the last exit.
+// the host's entries, and every thread the module started stopped at the last exit.
+#include "dsp/DesignWorker.h"
 #include "platform/os/InstanceTimer.h"
 #include "platform/vst3/ModuleExports.h"
 #include "plugin/vst3/PluginFactory.h"
@@ -23,13 +24,18 @@ bool onModuleEntry() noexcept {
     }
 }
 
-// When the count returns to zero the host is about to unload the library: the timer must not
-// outlive the code it runs, whatever instances a host failed to release.
+// When the count returns to zero the host is about to unload the library (ModuleExit on Linux,
+// ExitDll on Windows): no thread the module started may outlive the code it runs, whatever
+// instances a host failed to release. The timer and every instance's design worker are stopped
+// and joined; an instance left behind then runs no thread of its own any more.
 bool onModuleExit() noexcept {
     try {
         std::lock_guard<std::mutex> lock(entryMutex);
         if (entryCount == 0) return true; // an exit without an entry: nothing to undo
-        if (--entryCount == 0) InstanceTimer::instance().shutdown();
+        if (--entryCount == 0) {
+            InstanceTimer::instance().shutdown();
+            DesignWorker::stopAll();
+        }
         return true;
     } catch (...) {
         return false;

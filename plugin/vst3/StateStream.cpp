@@ -1,5 +1,7 @@
 #include "plugin/vst3/StateStream.h"
 
+#include "plugin/ChunkJson.h"
+
 #include <cjson/cJSON.h>
 
 #include <algorithm>
@@ -48,17 +50,25 @@ bool readExactly(IBStream& stream, char* data, int64 size) {
     return true;
 }
 
+// A read may give fewer bytes than asked without the stream having ended: the end is a read
+// that gives none. A stream that fails the read right after a short one is taken to have ended
+// there too (some report their end so); a cut state is then told by the chunk check.
 bool readUntilEnd(IBStream& stream, int64 maxBytes, std::vector<char>& out) {
+    bool shortBefore = false;
     for (;;) {
         const std::size_t used = out.size();
         out.resize(used + kPieceBytes);
         int32 got = 0;
-        if (stream.read(out.data() + used, kPieceBytes, &got) != kResultOk || got < 0 ||
-            got > kPieceBytes)
-            return false;
+        const tresult result = stream.read(out.data() + used, kPieceBytes, &got);
+        if (result != kResultOk) {
+            out.resize(used);
+            return shortBefore;
+        }
+        if (got < 0 || got > kPieceBytes) return false;
         out.resize(used + static_cast<std::size_t>(got));
         if (static_cast<int64>(out.size()) > maxBytes) return false;
-        if (got < kPieceBytes) return true;
+        if (got == 0) return true;
+        shortBefore = got < kPieceBytes;
     }
 }
 
@@ -101,7 +111,7 @@ bool looksLikeChunk(const std::vector<char>& bytes) {
     const std::size_t length =
         static_cast<std::size_t>(static_cast<const char*>(zero) - bytes.data());
     cJSON* root = cJSON_ParseWithLengthOpts(bytes.data(), length + 1, nullptr, 1);
-    const bool isObject = cJSON_IsObject(root) != 0;
+    const bool isBank = ChunkJson::isBankChunk(root);
     cJSON_Delete(root);
-    return isObject;
+    return isBank;
 }

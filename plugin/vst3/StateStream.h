@@ -19,6 +19,6 @@ vst3::tresult writeStream(vst3::IBStream& stream, const void* data, vst3::int32 
 // A stream that cannot tell its size is read until it has no more bytes.
 bool readStreamToEnd(vst3::IBStream& stream, vst3::int64 maxBytes, std::vector<char>& out);
 
-// Whether the bytes hold a state chunk: a JSON object ending with its zero byte (anything after
-// that byte is not looked at).
+// Whether the bytes hold a state chunk: a JSON object ending with its zero byte that holds at
+// least one member of a bank (anything after that byte is not looked at).
 bool looksLikeChunk(const std::vector<char>& bytes);

@@ -216,6 +216,9 @@ tresult PLUGIN_API VST3Wrap::setActive(TBool state) {
             return kResultOk;
         }
         effect->resume();
+        // The first block's own start-up work (clearing the long convolver's state, megabytes
+        // at the longest kernel) is done here, off the audio thread, before the block comes.
+        effect->prepareForAudio();
         tailSamples_.store(static_cast<uint32>(std::max(0, effect->getGetTailSize())));
         active_.store(true);
         return kResultOk;

@@ -12,8 +12,10 @@ using namespace vst3;
 
 namespace {
 
-constexpr int32 kMaxBusses = 64;   // more than any host passes; guards a count gone wild
-constexpr int32 kMaxChannels = 64; // one bit each in the silence flags
+// The output busses the plug-in declares (buildBusses): one, of at most two channels. A host's
+// counts are believed only up to these: the arrays behind a larger count need not exist.
+constexpr int32 kDeclaredOutputBusses = 1;
+constexpr int32 kDeclaredChannels = 2;
 
 template <class Sample> Sample** channelsOf(const AudioBusBuffers& bus) noexcept;
 template <> float** channelsOf<float>(const AudioBusBuffers& bus) noexcept {
@@ -37,7 +39,7 @@ bool takeChannels(const AudioBusBuffers& bus, int32 count, Sample** out) noexcep
 }
 
 uint64 allChannels(int32 count) noexcept {
-    return count >= kMaxChannels ? ~uint64{0} : (uint64{1} << count) - 1;
+    return (uint64{1} << count) - 1;
 }
 
 } // namespace
@@ -117,13 +119,13 @@ template <class Sample> bool VST3Wrap::processBlock(ProcessData& data) noexcept 
 
 template <class Sample> void VST3Wrap::silence(ProcessData& data) noexcept {
     if (data.numSamples <= 0 || data.outputs == nullptr) return;
-    const int32 busses = std::min(data.numOutputs, kMaxBusses);
+    const int32 busses = std::min(data.numOutputs, kDeclaredOutputBusses);
     const auto frames = static_cast<std::size_t>(data.numSamples);
     for (int32 b = 0; b < busses; ++b) {
         AudioBusBuffers& bus = data.outputs[b];
         Sample** channels = channelsOf<Sample>(bus);
         if (channels == nullptr || bus.numChannels <= 0) continue;
-        const int32 count = std::min(bus.numChannels, kMaxChannels);
+        const int32 count = std::min(bus.numChannels, kDeclaredChannels);
         for (int32 c = 0; c < count; ++c)
             if (channels[c] != nullptr) std::memset(channels[c], 0, frames * sizeof(Sample));
         bus.silenceFlags = allChannels(count);

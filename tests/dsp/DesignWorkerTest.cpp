@@ -146,3 +146,56 @@ TEST(DesignWorker, RepeatsOfTheJobDoNotHoldTheIdleActionOff) {
     EXPECT_TRUE(eventually([&] { return runs.load() > before + 2; })) << "still repeating";
     EXPECT_EQ(idles.load(), 1);
 }
+
+// The module's exit stops every worker of the process, mid-job ones included (the job finishes
+// first), and joins their threads: no job, retry or idle action runs afterwards, posts are
+// dropped and waitIdle returns at once. The owners may still destroy them later.
+TEST(DesignWorker, StopAllStopsEveryWorkerAndLeavesItInert) {
+    std::atomic<int> runsA{0}, runsB{0}, idles{0};
+    std::atomic<bool> inJob{false};
+    DesignWorker a(
+        [&] {
+            inJob = true;
+            std::this_thread::sleep_for(30ms);
+            ++runsA;
+            return true; // asks to be called again: a retry would follow without the stop
+        },
+        1ms, [&] { ++idles; }, 10ms);
+    DesignWorker b([&] {
+        ++runsB;
+        return false;
+    });
+    ASSERT_TRUE(a.isRunning() && b.isRunning());
+    a.post();
+    b.post();
+    b.waitIdle();
+    ASSERT_TRUE(eventually([&] { return inJob.load(); }));
+    DesignWorker::stopAll();
+    const int runsAtStop = runsA.load();
+    EXPECT_GE(runsAtStop, 1) << "the running job finished before the join";
+    EXPECT_FALSE(a.isRunning());
+    EXPECT_FALSE(b.isRunning());
+    const int idlesAfter = idles.load();
+    a.post();
+    b.post();
+    a.waitIdle();
+    b.waitIdle();
+    std::this_thread::sleep_for(50ms);
+    EXPECT_EQ(runsA.load(), runsAtStop) << "no retry and no posted run after the stop";
+    EXPECT_EQ(runsB.load(), 1);
+    EXPECT_EQ(idles.load(), idlesAfter) << "no idle action after the stop";
+}
+
+// A worker made after a stop runs as usual (a host may load the module again).
+TEST(DesignWorker, WorkersMadeAfterStopAllRun) {
+    DesignWorker::stopAll();
+    std::atomic<int> runs{0};
+    DesignWorker worker([&] {
+        ++runs;
+        return false;
+    });
+    ASSERT_TRUE(worker.isRunning());
+    worker.post();
+    worker.waitIdle();
+    EXPECT_EQ(runs.load(), 1);
+}

@@ -1,5 +1,7 @@
 #include "tests/module/LoadedModule.h"
 
+#include "tests/support/ChildProcess.h"
+#include "tests/support/GuardedBuffer.h"
 #include "tests/support/Signals.h"
 
 #include <cmath>
@@ -133,6 +135,41 @@ TEST(Misuse, EveryCaseIsAnsweredAndLeavesTheInstanceUsable) {
              setup = {0, 5, 512, 48000.0};
              EXPECT_EQ(p.processor->setupProcessing(setup), kInvalidArgument);
              EXPECT_EQ(p.processor->canProcessSampleSize(5), kResultFalse);
+         }},
+        {"a host that declares 1000 output busses",
+         [](HostedPlugin& p) {
+             ASSERT_TRUE(p.setUp());
+             AudioBlock<float> block(2, 128);
+             fillNoise(block);
+             block.fillOutput(0.5f);
+             // The one bus the host really has ends at an inaccessible page.
+             GuardedBuffer<AudioBusBuffers> outputs(1);
+             ASSERT_TRUE(outputs.ok());
+             outputs[0] = block.outBus;
+             block.data.outputs = outputs.data();
+             block.data.numOutputs = 1000;
+             EXPECT_EQ(p.process(block), kResultOk);
+             EXPECT_TRUE(silent(block)) << "the declared output bus is silenced";
+         }},
+        {"an output bus that claims 1000 channels",
+         [](HostedPlugin& p) {
+             ASSERT_TRUE(p.setUp());
+             AudioBlock<float> block(2, 128);
+             fillNoise(block);
+             block.fillOutput(0.5f);
+             GuardedBuffer<float*> channels(2);
+             ASSERT_TRUE(channels.ok());
+             channels[0] = block.outPtrs[0];
+             channels[1] = block.outPtrs[1];
+             block.outBus.channelBuffers32 = channels.data();
+             block.outBus.numChannels = 1000;
+             EXPECT_EQ(p.process(block), kResultOk);
+             EXPECT_TRUE(silent(block)) << "the stereo channels it can have are silenced";
+         }},
+        {"an instance leaked before the module exit (in a process of its own)",
+         [](HostedPlugin&) {
+             EXPECT_EQ(runChildProcess({SOLVANTA_SCRIPTHOST, "leak", SOLVANTA_BUNDLE}), 0)
+                 << "the script host crashed or failed after unloading the module";
          }},
         {"activation twice in a row",
          [](HostedPlugin& p) {

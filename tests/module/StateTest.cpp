@@ -129,6 +129,23 @@ TEST_F(State, BadStreamsChangeNothing) {
     EXPECT_EQ(plugin.component->getState(nullptr), kInvalidArgument);
 }
 
+// JSON objects without any member of a bank, such as a preset-form chunk, are no state: they
+// are refused and leave the compare slots as they were.
+TEST_F(State, ObjectsThatAreNoBankAreRefused) {
+    distinctiveState();
+    const std::string before = plugin.getState();
+    const std::string noBank[] = {
+        "{}", R"({"x":1})",
+        R"({"parameters": {"kGain": 0.3}, "name": "A preset", "settings": {}, "has48": "yes"})"};
+    for (const std::string& text : noBank) {
+        SCOPED_TRACE(text);
+        plugin.handler.clear();
+        EXPECT_EQ(plugin.setState(text + '\0'), kResultFalse);
+        EXPECT_EQ(plugin.getState(), before);
+        EXPECT_EQ(plugin.handler.restarts(kParamValuesChanged), 0);
+    }
+}
+
 TEST_F(State, ControllerStateIsTheComponentState) {
     const std::string saved = distinctiveState();
     MemoryStream stream;

@@ -248,6 +248,37 @@ TEST(Chunk, UntrustedTextThatIsNoChunkChangesNothing) {
     }
 }
 
+// An object without programs or compare slots is not read as a bank: it would otherwise
+// overwrite every compare slot with the live values. Either alone still makes a bank, as older
+// chunks may lack one of them.
+TEST(Chunk, ObjectWithoutProgramsOrSlotsIsNoBank) {
+    TestPlug reference;
+    fillWithWork(reference, 4);
+    std::string preset = reference.chunk(true);
+    preset.pop_back(); // the zero byte
+    const std::string noBank[] = {"{}", R"({"x": 1})", R"({"Parameters": {"kGain": 0.3}})",
+                                  R"({"settings": {"currentAB": 2}, "has48": "yes"})", preset};
+    for (const std::string& text : noBank) {
+        SCOPED_TRACE(text.substr(0, 40));
+        TestPlug plug;
+        fillWithWork(plug, 3);
+        const PlugState before = plug.state();
+        const int forced = plug.forcedChanges;
+        EXPECT_EQ(plug.load(text, false), static_cast<std::int32_t>(text.size()));
+        EXPECT_TRUE(plug.state() == before);
+        EXPECT_EQ(plug.forcedChanges, forced + 1);
+    }
+    for (const char* text : {R"({"presets": 0})", R"({"AB": [{"parameters": {"kGain": 0.125}}]})",
+                             R"({"Presets": [{"name": "x"}]})"}) {
+        SCOPED_TRACE(text);
+        TestPlug plug;
+        fillWithWork(plug, 3);
+        const PlugState before = plug.state();
+        plug.load(text, false);
+        EXPECT_FALSE(plug.state() == before) << "read as a bank";
+    }
+}
+
 TEST(Chunk, TextWithoutItsZeroByteChangesNothing) {
     TestPlug reference;
     fillWithWork(reference, 5);
@@ -270,13 +301,13 @@ TEST(Chunk, TextWithoutItsZeroByteChangesNothing) {
 
 TEST(Chunk, UntrustedIndicesAreCheckedBeforeTheyIndex) {
     const char* const texts[] = {
-        R"({"settings": {"currentPreset": 20, "currentAB": 8}})",
-        R"({"settings": {"currentPreset": -1, "currentAB": -3}})",
-        R"({"settings": {"currentPreset": 1e300, "currentAB": -1e300}})",
-        R"({"settings": {"currentPreset": 2147483648, "currentAB": 4294967302}})",
-        R"({"settings": {"currentPreset": "5", "currentAB": true}})",
-        R"({"settings": {"currentPreset": null, "currentAB": [1]}})",
-        R"({"settings": [{"currentPreset": 5}]})",
+        R"({"ab": [], "settings": {"currentPreset": 20, "currentAB": 8}})",
+        R"({"ab": [], "settings": {"currentPreset": -1, "currentAB": -3}})",
+        R"({"ab": [], "settings": {"currentPreset": 1e300, "currentAB": -1e300}})",
+        R"({"ab": [], "settings": {"currentPreset": 2147483648, "currentAB": 4294967302}})",
+        R"({"ab": [], "settings": {"currentPreset": "5", "currentAB": true}})",
+        R"({"ab": [], "settings": {"currentPreset": null, "currentAB": [1]}})",
+        R"({"ab": [], "settings": [{"currentPreset": 5}]})",
     };
     for (const char* text : texts) {
         SCOPED_TRACE(text);
@@ -288,7 +319,7 @@ TEST(Chunk, UntrustedIndicesAreCheckedBeforeTheyIndex) {
         EXPECT_EQ(plug.getCompareSlot(), 3);
     }
     TestPlug plug;
-    plug.load(R"({"settings": {"currentPreset": 19.9, "currentAB": 7.5}})", false);
+    plug.load(R"({"ab": [], "settings": {"currentPreset": 19.9, "currentAB": 7.5}})", false);
     EXPECT_EQ(plug.getProgram(), 19); // read as integers
     EXPECT_EQ(plug.getCompareSlot(), 7);
 }

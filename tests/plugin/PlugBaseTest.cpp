@@ -245,6 +245,90 @@ TEST(PlugBase, ProgramNamesKeepTwentyThreeCharacters) {
     EXPECT_STREQ(text, "untouched");
 }
 
+// Whether text is well-formed UTF-8 (shortest forms, no surrogates, at most U+10FFFF).
+bool isValidUtf8(const std::string& text) {
+    static const unsigned kSmallest[] = {0, 0x80, 0x800, 0x10000};
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        std::size_t extra = 0;
+        if (lead >= 0xF0)
+            extra = 3;
+        else if (lead >= 0xE0)
+            extra = 2;
+        else if (lead >= 0xC0)
+            extra = 1;
+        else if (lead >= 0x80)
+            return false; // a continuation byte without its lead
+        if (lead >= 0xF8 || text.size() - i <= extra) return false;
+        unsigned code = lead & (0x7Fu >> extra);
+        for (std::size_t k = 1; k <= extra; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xC0u) != 0x80u) return false;
+            code = (code << 6) | (next & 0x3Fu);
+        }
+        if (code < kSmallest[extra] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+            return false;
+        i += extra + 1;
+    }
+    return true;
+}
+
+// A bank chunk whose first program is named text.
+std::string bankNamingFirstProgram(const std::string& text) {
+    const JsonPtr root(cJSON_CreateObject());
+    cJSON* item = cJSON_CreateObject();
+    cJSON_AddStringToObject(item, "name", text.c_str());
+    cJSON_AddItemToArray(cJSON_AddArrayToObject(root.get(), "presets"), item);
+    char* printed = cJSON_PrintUnformatted(root.get());
+    std::string bank = printed;
+    cJSON_free(printed);
+    return bank;
+}
+
+// Names are cut at their byte limit before the character that would not fit whole, so a stored
+// name, and the chunk that carries it, stays valid UTF-8; a name that fits is kept whole.
+TEST(PlugBase, CutNamesEndOnACharacterBoundary) {
+    const std::string a19(19, 'a');
+    const std::string e = "\u00e9";        // two bytes
+    const std::string euro = "\u20ac";     // three bytes
+    const std::string clef = "\U0001D11E"; // four bytes
+    std::string e12;
+    for (int i = 0; i < 12; ++i) e12 += e;
+    const struct Case {
+        const char* what;
+        std::string text;
+        std::string kept;
+    } cases[] = {
+        {"two bytes across the limit", a19 + "aaa" + e, a19 + "aaa"},
+        {"three bytes across the limit", a19 + "aa" + euro, a19 + "aa"},
+        {"four bytes across the limit", a19 + "a" + clef, a19 + "a"},
+        {"four bytes ending at the limit", a19 + clef + "x", a19 + clef},
+        {"two bytes ending at the limit", a19 + "aa" + e + "x", a19 + "aa" + e},
+        {"ASCII", a19 + "abcdefg", a19 + "abcd"},
+        {"two-byte characters only", e12, e12.substr(0, 22)},
+        {"a name that fits", a19 + euro, a19 + euro},
+        {"no UTF-8: a long run of continuation bytes is cut at the limit",
+         a19 + std::string(8, '\x80'), a19 + std::string(4, '\x80')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProgramEntry entry;
+        entry.setName(c.text.c_str());
+        EXPECT_EQ(std::string(entry.name), c.kept);
+        if (isValidUtf8(c.text)) {
+            EXPECT_TRUE(isValidUtf8(entry.name));
+        }
+        // The same through the program name and through a bank chunk's name.
+        TestPlug plug;
+        plug.setProgram(3);
+        plug.setProgramName(c.text.c_str());
+        EXPECT_EQ(std::string(plug.program(3).name), c.kept);
+        plug.load(bankNamingFirstProgram(c.text), false);
+        EXPECT_EQ(std::string(plug.program(0).name), c.kept);
+    }
+}
+
 TEST(PlugBase, WheelReachesTheEditorOnlyForTheWheelCode) {
     TestPlug plug;
     EXPECT_EQ(plug.vendorSpecific(fourCharCode("stCA"), fourCharCode("Whee"), nullptr, 1.0f), 0);

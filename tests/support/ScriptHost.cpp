@@ -4,13 +4,16 @@
 //
 //   solvanta_scripthost render <bundle> <output file> <defaults.json>
 //   solvanta_scripthost compare <output file> <output file>
+//   solvanta_scripthost leak <bundle>
 //
 // render starts from a user without preferences (a throw-away home on Linux; on Windows the
 // product's key under HKEY_CURRENT_USER is deleted first), loads the module through its entry
 // points, and checks on the way that the first construction stored all preferences with their
 // defaults, that state survives a round trip into a second instance and that the script's
 // parameter changes arrive. It answers 1 when a check fails. compare answers 1 when two
-// outputs differ by more than the tolerance below.
+// outputs differ by more than the tolerance below. leak is a host that forgets to release an
+// instance: it creates and runs one, leaks it, leaves and unloads the module, then lives on for
+// a few seconds; a thread the module left running would then run in unmapped code and crash it.
 
 #include "tests/support/StoredPreferences.h"
 #include "tests/support/Vst3Host.h"
@@ -20,12 +23,19 @@
 #include "tests/support/Signals.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
+
+#if defined(_WIN32)
+#include <windows.h>
+#endif
 
 using namespace vst3;
 using testhost::AudioBlock;
@@ -185,6 +195,63 @@ int render(const std::string& bundle, const std::string& outputPath,
     return failures == 0 ? 0 : 1;
 }
 
+// Whether the library is still mapped into the process after its unloading (a library the loader
+// keeps would make the leak check show nothing).
+bool libraryStillMapped(const std::string& bundle) {
+    const std::string library = Vst3Module::libraryPath(bundle);
+#if defined(_WIN32)
+    std::wstring wide(library.begin(), library.end());
+    for (wchar_t& c : wide)
+        if (c == L'/') c = L'\\';
+    const std::size_t slash = wide.find_last_of(L'\\');
+    return GetModuleHandleW(wide.substr(slash + 1).c_str()) != nullptr;
+#else
+    const std::string name = library.substr(library.find_last_of('/') + 1);
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line))
+        if (line.size() >= name.size() &&
+            line.compare(line.size() - name.size(), name.size(), name) == 0)
+            return true;
+    return false;
+#endif
+}
+
+int leak(const std::string& bundle) {
+    auto user = std::make_unique<FreshUser>();
+    Vst3Module module;
+    if (!module.load(bundle)) {
+        std::fprintf(stderr, "cannot load %s: %s\n", bundle.c_str(), module.error().c_str());
+        return 1;
+    }
+    IPluginFactory* factory = module.getPluginFactory();
+    // Never deleted: the host forgets it, interfaces, host objects and all.
+    auto* leaked = new HostedPlugin(factory);
+    check(leaked->ok() && leaked->setUp(kSampleRate, kMaxBlock, kSample32),
+          "the instance is created and set up");
+    if (failures == 0) {
+        // A FIR mode: the design worker has designed, and its idle trim falls due a second on.
+        check(leaked->controller->setParamNormalized(kMode, 1.0) == kResultOk, "the mode is set");
+        AudioBlock<float> block(2, kMaxBlock);
+        for (int b = 0; b < 20; ++b) {
+            for (int c = 0; c < 2; ++c)
+                block.setInput(c, testsignals::noise<float>(kMaxBlock, 7u + b));
+            check(leaked->process(block) == kResultOk, "process answers kResultOk");
+        }
+    }
+    factory->release();
+    module.unload();
+    check(!libraryStillMapped(bundle), "the library is unmapped after unloading");
+    // Long enough for the timer, the worker's retries and its idle trim to come due.
+    HostedPlugin::idle(std::chrono::milliseconds(3000));
+    user.reset();
+    std::printf("%s\n", failures == 0 ? "the leaked instance stayed inert" : "failed");
+    std::fflush(stdout);
+    // Straight out: the leaked instance is left as a host would leave it (a leak checker at exit
+    // would report what this host leaks on purpose).
+    std::_Exit(failures == 0 ? 0 : 1);
+}
+
 int compare(const std::string& pathA, const std::string& pathB) {
     std::vector<double> a, b;
     if (!readOutput(pathA, a) || !readOutput(pathB, b)) {
@@ -217,7 +284,9 @@ int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() == 4 && args[0] == "render") return render(args[1], args[2], args[3]);
     if (args.size() == 3 && args[0] == "compare") return compare(args[1], args[2]);
+    if (args.size() == 2 && args[0] == "leak") return leak(args[1]);
     std::fprintf(stderr, "usage: solvanta_scripthost render <bundle> <output> <defaults.json>\n"
-                         "       solvanta_scripthost compare <output> <output>\n");
+                         "       solvanta_scripthost compare <output> <output>\n"
+                         "       solvanta_scripthost leak <bundle>\n");
     return 2;
 }

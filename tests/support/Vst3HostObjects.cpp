@@ -80,6 +80,7 @@ tresult PLUGIN_API MemoryStream::read(void* buffer, int32 numBytes, int32* numBy
                                           data.size() - std::min(position, data.size()));
     if (piece != 0) n = std::min(n, piece);
     if (failReadAt >= 0 && position + n > static_cast<std::size_t>(failReadAt)) return kResultFalse;
+    if (failAtEnd && n == 0 && numBytes > 0) return kResultFalse;
     std::memcpy(buffer, data.data() + position, n);
     position += n;
     if (numBytesRead != nullptr) *numBytesRead = static_cast<int32>(n);

@@ -83,6 +83,7 @@ public:
     std::size_t position = 0;
     std::size_t piece = 0;        // at most this many bytes per read/write call; 0: no limit
     std::int64_t failReadAt = -1; // a read reaching this position fails; -1: never
+    bool failAtEnd = false;       // a read at the end fails instead of giving no bytes
     bool canSeek = true;          // false: seek and tell fail
     bool failWrites = false;
 };

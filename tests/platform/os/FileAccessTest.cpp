@@ -1,12 +1,17 @@
 #include "platform/os/FileAccess.h"
+#include "platform/os/RegistryKey.h"
 #include "tests/support/TempHome.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
+#include <ctime>
 #include <fcntl.h>
 #include <fstream>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -98,3 +103,97 @@ TEST(FileAccess, AtomicWriteIntoAMissingFolderFails) {
 }
 
 } // namespace
+
+namespace {
+
+// A process id that no process has: a child's, once it has ended and been reaped.
+pid_t pidOfAnEndedProcess() {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    return child;
+}
+
+void createFile(const std::string& path, int ageSeconds) {
+    std::ofstream(path) << "partial";
+    const timespec times[2] = {{std::time(nullptr) - ageSeconds, 0},
+                               {std::time(nullptr) - ageSeconds, 0}};
+    ::utimensat(AT_FDCWD, path.c_str(), times, 0);
+}
+
+} // namespace
+
+// Processes killed mid-write leave their temporaries; the next write of the same file removes
+// those whose process has gone, once they are a minute old (a process of another pid namespace
+// looks gone from here while it writes). Everything else stays.
+TEST(FileAccess, AWriteRemovesTheTemporariesOfKilledWritesOfTheSameFile) {
+    TempHome home;
+    const std::string folder = home.path("data");
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    const std::string gone = std::to_string(pidOfAnEndedProcess());
+    const std::string self = std::to_string(::getpid());
+    const pid_t sleeper = ::fork();
+    if (sleeper == 0) {
+        ::pause();
+        ::_exit(0);
+    }
+    const std::string alive = std::to_string(sleeper);
+    const struct Entry {
+        std::string name;
+        int ageSeconds;
+        bool removed;
+    } entries[] = {
+        {".bank." + gone + ".0.tmp", 120, true},
+        {".bank." + gone + ".17.tmp", 3600, true},
+        {".bank." + gone + ".1.tmp", 5, false},     // too fresh
+        {".bank." + alive + ".0.tmp", 120, false},  // its process lives
+        {".bank." + self + ".900.tmp", 120, false}, // this process's own
+        {".other." + gone + ".0.tmp", 120, false},  // another file's
+        {".bank." + gone + ".x.tmp", 120, false},   // not a temporary's name
+        {".bank." + gone + ".0.tmp.keep", 120, false},
+        {".bank.lock", 120, false},
+        {"bank.bad", 120, false},
+    };
+    for (const Entry& entry : entries) createFile(folder + "/" + entry.name, entry.ageSeconds);
+    ASSERT_EQ(os::writeFileAtomically((folder + "/bank").c_str(), "whole", 5), Status::ok);
+    ::kill(sleeper, SIGKILL);
+    ::waitpid(sleeper, nullptr, 0);
+    std::vector<std::string> expected{"bank"};
+    for (const Entry& entry : entries)
+        if (!entry.removed) expected.push_back(entry.name);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(folderEntries(folder), expected);
+}
+
+// The same through the value store, with saves really killed part-way: after the next save
+// (their temporaries made a minute old first) only the value is left.
+TEST(FileAccess, KilledSavesLeaveNoTemporaryBehindTheNextSave) {
+    TempHome home;
+    {
+        os::RegistryKey key;
+        ASSERT_EQ(key.create(kProductKey), Status::ok);
+    }
+    const std::string text(6000, 'v');
+    for (int kill = 0; kill < 30; ++kill) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            os::RegistryKey key;
+            if (key.open(kProductKey, os::KeyAccess::write) != Status::ok) ::_exit(1);
+            for (;;) key.setValue("globals", text.c_str());
+        }
+        ::usleep(static_cast<useconds_t>(1000 + 700 * kill));
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+    }
+    const std::vector<std::string> left = folderEntries(home.keyFolder());
+    for (const std::string& name : left) {
+        const std::string path = home.keyFolder() + "/" + name;
+        const timespec old[2] = {{std::time(nullptr) - 120, 0}, {std::time(nullptr) - 120, 0}};
+        ::utimensat(AT_FDCWD, path.c_str(), old, 0);
+    }
+    os::RegistryKey key;
+    ASSERT_EQ(key.open(kProductKey, os::KeyAccess::write), Status::ok);
+    ASSERT_EQ(key.setValue("globals", "{}"), Status::ok);
+    EXPECT_EQ(folderEntries(home.keyFolder()), std::vector<std::string>{"globals"})
+        << left.size() << " entries before the save";
+}

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
@@ -231,6 +232,31 @@ TEST(RegistryKey, ReadOnlyKeyFolderRefusesWritesAndKeepsTheOldValue) {
     EXPECT_STREQ(buffer, "{\"Meter Type\":1}");
     ::chmod(home.keyFolder().c_str(), 0700);
     EXPECT_EQ(folderEntries(home.keyFolder()), std::vector<std::string>{"globals"});
+}
+
+TEST(RegistryKey, MovedValueKeepsItsBytesUnderTheNewName) {
+    TempHome home;
+    RegistryKey key;
+    ASSERT_EQ(key.create(kProductKey), Status::ok);
+    const std::string bytes = std::string("not\0JSON\xff", 9);
+    {
+        std::ofstream(home.keyFolder() + "/globals", std::ios::binary) << bytes;
+        std::ofstream(home.keyFolder() + "/globals.bad", std::ios::binary) << "older";
+    }
+    ASSERT_EQ(key.moveValue("globals", "globals.bad"), Status::ok);
+    std::ifstream in(home.keyFolder() + "/globals.bad", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), bytes);
+    EXPECT_EQ(folderEntries(home.keyFolder()), std::vector<std::string>{"globals.bad"});
+    EXPECT_EQ(key.moveValue("globals", "globals.bad"), Status::notFound);
+    // Only a regular file is moved; names are checked as for every value.
+    ASSERT_EQ(::mkdir((home.keyFolder() + "/globals").c_str(), 0700), 0);
+    EXPECT_EQ(key.moveValue("globals", "globals.bad"), Status::notAFile);
+    EXPECT_EQ(key.moveValue("globals.bad", "../x"), Status::invalidName);
+    RegistryKey query;
+    ASSERT_EQ(query.open(kProductKey, KeyAccess::query), Status::ok);
+    EXPECT_EQ(query.moveValue("globals.bad", "other"), Status::accessDenied);
+    EXPECT_EQ(folderEntries(home.keyFolder()),
+              (std::vector<std::string>{"globals", "globals.bad"}));
 }
 
 TEST(RegistryKey, QueryOnlyKeyRefusesWrites) {

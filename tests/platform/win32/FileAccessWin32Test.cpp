@@ -5,10 +5,12 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <string>
 #include <thread>
+#include <vector>
 
 using os::Status;
 
@@ -151,4 +153,87 @@ TEST(Win32UserPaths, CreateDirectoriesMakesEveryMissingLevelAndRefusesAFileInThe
     const std::string file = folder.file("plain");
     ASSERT_EQ(os::writeFileAtomically(file.c_str(), "x", 1), Status::ok);
     EXPECT_EQ(os::createDirectories((file + "\\below").c_str()), Status::notAFile);
+}
+
+namespace {
+
+// A process id that no process has: a child's, once it has ended and its handles are closed.
+unsigned long pidOfAnEndedProcess() {
+    char exe[MAX_PATH] = {};
+    GetModuleFileNameA(nullptr, exe, MAX_PATH);
+    std::string command = std::string("\"") + exe + "\" --gtest_filter=NoTestHasThisName";
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION child{};
+    if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &child))
+        return 0;
+    WaitForSingleObject(child.hProcess, 60000);
+    CloseHandle(child.hThread);
+    CloseHandle(child.hProcess);
+    return child.dwProcessId;
+}
+
+// A file whose last write lies ageSeconds back.
+void createFile(const std::string& path, int ageSeconds) {
+    const HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return;
+    DWORD written = 0;
+    WriteFile(file, "partial", 7, &written, nullptr);
+    FILETIME now{};
+    GetSystemTimeAsFileTime(&now);
+    ULARGE_INTEGER time{};
+    time.LowPart = now.dwLowDateTime;
+    time.HighPart = now.dwHighDateTime;
+    time.QuadPart -= static_cast<ULONGLONG>(ageSeconds) * 10'000'000ull;
+    FILETIME then{time.LowPart, time.HighPart};
+    SetFileTime(file, nullptr, nullptr, &then);
+    CloseHandle(file);
+}
+
+std::vector<std::string> fileNames(const TempFolder& folder) {
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA data;
+    const HANDLE find = FindFirstFileA((folder.path() + "\\*").c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE) return names;
+    do {
+        if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(data.cFileName);
+    } while (FindNextFileA(find, &data));
+    FindClose(find);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+} // namespace
+
+// A write killed part-way leaves its temporary; the next write of the same file removes those
+// whose process has ended, once they are a minute old. Everything else stays.
+TEST(Win32FileAccess, AWriteRemovesTheTemporariesOfKilledWritesOfTheSameFile) {
+    TempFolder folder;
+    const unsigned long ended = pidOfAnEndedProcess();
+    ASSERT_NE(ended, 0u);
+    const std::string gone = std::to_string(ended);
+    const std::string self = std::to_string(GetCurrentProcessId());
+    const struct Entry {
+        std::string name;
+        int ageSeconds;
+        bool removed;
+    } entries[] = {
+        {".bank." + gone + ".0.tmp", 120, true},
+        {".bank." + gone + ".9.tmp", 3600, true},
+        {".bank." + gone + ".1.tmp", 5, false},     // too fresh
+        {".bank." + self + ".900.tmp", 120, false}, // this process's own
+        {".other." + gone + ".0.tmp", 120, false},  // another file's
+        {".bank." + gone + ".x.tmp", 120, false},   // not a temporary's name
+        {"bank.bad", 120, false},
+    };
+    for (const Entry& entry : entries)
+        createFile(folder.file(entry.name.c_str()), entry.ageSeconds);
+    ASSERT_EQ(os::writeFileAtomically(folder.file("bank").c_str(), "whole", 5), Status::ok);
+    std::vector<std::string> expected{"bank"};
+    for (const Entry& entry : entries)
+        if (!entry.removed) expected.push_back(entry.name);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(fileNames(folder), expected);
 }

@@ -13,6 +13,7 @@
 #include <cjson/cJSON.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <string>
 #include <thread>
 
@@ -33,6 +34,20 @@ std::string globalsOfLength(std::size_t length) {
     const std::string head = "{\"Meter Type\":3,\"pad\":\"";
     const std::string tail = "\"}";
     return head + std::string(length - head.size() - tail.size(), 'p') + tail;
+}
+
+// A value's raw bytes and type; false when it is missing.
+bool readRawValue(const TestKey& test, const char* name, DWORD& type, std::string& bytes) {
+    DWORD size = 0;
+    if (RegGetValueA(HKEY_CURRENT_USER, test.path(), name, RRF_RT_ANY | RRF_NOEXPAND, &type,
+                     nullptr, &size) != ERROR_SUCCESS)
+        return false;
+    bytes.assign(size, '\0');
+    if (RegGetValueA(HKEY_CURRENT_USER, test.path(), name, RRF_RT_ANY | RRF_NOEXPAND, &type,
+                     bytes.data(), &size) != ERROR_SUCCESS)
+        return false;
+    bytes.resize(size);
+    return true;
 }
 
 // Loads a store on the key as the first construction in a process does.
@@ -84,6 +99,40 @@ TEST(Win32GlobalPrefs, GlobalsAreReadUpToTheBufferAndAnOversizedTextIsReplacedBy
     }
 }
 
+// Before the defaults replace a bad "globals", the old value, bytes and type, is kept as the
+// second value "globals.bad" of the key (replacing an older one), where it can be recovered.
+TEST(Win32GlobalPrefs, ABadValueIsKeptAsASecondValueBeforeTheDefaultsReplaceIt) {
+    const DWORD number = 7;
+    const struct Case {
+        const char* what;
+        DWORD type;
+        std::string bytes;
+    } cases[] = {
+        {"not JSON", REG_SZ, std::string("not JSON") + '\0'},
+        {"too long", REG_SZ, globalsOfLength(9000) + '\0'},
+        {"a number", REG_DWORD, std::string(reinterpret_cast<const char*>(&number), sizeof number)},
+        {"binary", REG_BINARY, std::string("\x01\x02\0\x03", 4)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestKey test;
+        ASSERT_TRUE(
+            test.writeRaw("globals", c.type, c.bytes.data(), static_cast<DWORD>(c.bytes.size())));
+        ASSERT_TRUE(test.writeRaw("globals.bad", REG_SZ, "older", 6));
+        GlobalPrefs store(test.path());
+        openStore(store);
+        DWORD type = REG_NONE;
+        std::string kept;
+        ASSERT_TRUE(readRawValue(test, "globals.bad", type, kept));
+        EXPECT_EQ(type, c.type);
+        EXPECT_EQ(kept, c.bytes);
+        const JsonPtr stored = parse(test.readRaw("globals"));
+        ASSERT_TRUE(cJSON_IsObject(stored.get()));
+        EXPECT_EQ(cJSON_GetArraySize(stored.get()), 32);
+        EXPECT_EQ(store.get("Meter Type"), 0);
+    }
+}
+
 // Two processes each hold the whole object and write it whole; the registry replaces a value
 // in one step, so a reader only ever finds one of the texts complete.
 TEST(Win32GlobalPrefs, TwoStoresSavingAtOnceLeaveOneWholeText) {
@@ -117,6 +166,70 @@ TEST(Win32GlobalPrefs, TwoStoresSavingAtOnceLeaveOneWholeText) {
     const bool firstWon = cJSON_GetObjectItem(last.get(), "Meter Type")->valueint == finalValue;
     const bool secondWon = cJSON_GetObjectItem(last.get(), "Solo Mode")->valueint == finalValue;
     EXPECT_TRUE(firstWon || secondWon) << "the last text written is one store's whole object";
+}
+
+// The child half of the test below, run by it in a process of its own (skipped otherwise): a
+// store loaded before the parent's save, which saves another preference after it.
+TEST(Win32GlobalPrefsChild, SavesSoloModeFromACopyLoadedEarlier) {
+    const char* key = std::getenv("SOLVANTA_TEST_CHILD_KEY");
+    if (!key) GTEST_SKIP() << "run by TwoProcessesSavingDifferentPreferencesBothKeepTheirs";
+    const std::string events = std::getenv("SOLVANTA_TEST_CHILD_EVENTS");
+    HANDLE loaded = OpenEventA(EVENT_MODIFY_STATE, FALSE, (events + ".loaded").c_str());
+    HANDLE go = OpenEventA(SYNCHRONIZE, FALSE, (events + ".go").c_str());
+    ASSERT_TRUE(loaded && go);
+    GlobalPrefs store(key);
+    openStore(store);
+    SetEvent(loaded);
+    ASSERT_EQ(WaitForSingleObject(go, 60000), WAIT_OBJECT_0);
+    store.set("Solo Mode", 1);
+    EXPECT_EQ(store.get("Solo Mode"), 1);
+    CloseHandle(loaded);
+    CloseHandle(go);
+}
+
+// Each process holds its own copy of the preferences. The one that saves last must not revert
+// what the other saved in between from its stale copy: both changes survive.
+TEST(Win32GlobalPrefs, TwoProcessesSavingDifferentPreferencesBothKeepTheirs) {
+    TestKey test;
+    {
+        GlobalPrefs first(test.path());
+        openStore(first); // the value exists, with the defaults
+    }
+    const std::string events =
+        "Local\\SolvantaTest." + std::to_string(GetCurrentProcessId()) + ".prefs";
+    HANDLE loaded = CreateEventA(nullptr, TRUE, FALSE, (events + ".loaded").c_str());
+    HANDLE go = CreateEventA(nullptr, TRUE, FALSE, (events + ".go").c_str());
+    ASSERT_TRUE(loaded && go);
+    char exe[MAX_PATH] = {};
+    ASSERT_GT(GetModuleFileNameA(nullptr, exe, MAX_PATH), 0u);
+    std::string command = std::string("\"") + exe + "\" --gtest_filter=Win32GlobalPrefsChild.*";
+    SetEnvironmentVariableA("SOLVANTA_TEST_CHILD_KEY", test.path());
+    SetEnvironmentVariableA("SOLVANTA_TEST_CHILD_EVENTS", events.c_str());
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION child{};
+    const BOOL started = CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0,
+                                        nullptr, nullptr, &startup, &child);
+    SetEnvironmentVariableA("SOLVANTA_TEST_CHILD_KEY", nullptr);
+    SetEnvironmentVariableA("SOLVANTA_TEST_CHILD_EVENTS", nullptr);
+    ASSERT_TRUE(started);
+    GlobalPrefs store(test.path());
+    openStore(store);
+    EXPECT_EQ(WaitForSingleObject(loaded, 60000), WAIT_OBJECT_0);
+    store.set("Meter Type", 3); // saved first
+    SetEvent(go);               // the child saves last, from a copy without it
+    EXPECT_EQ(WaitForSingleObject(child.hProcess, 60000), WAIT_OBJECT_0);
+    DWORD exitCode = 1;
+    GetExitCodeProcess(child.hProcess, &exitCode);
+    EXPECT_EQ(exitCode, 0u);
+    CloseHandle(child.hThread);
+    CloseHandle(child.hProcess);
+    CloseHandle(loaded);
+    CloseHandle(go);
+    const JsonPtr stored = parse(test.readRaw("globals"));
+    ASSERT_TRUE(cJSON_IsObject(stored.get()));
+    EXPECT_EQ(cJSON_GetObjectItem(stored.get(), "Meter Type")->valueint, 3);
+    EXPECT_EQ(cJSON_GetObjectItem(stored.get(), "Solo Mode")->valueint, 1);
 }
 
 TEST(Win32GlobalPrefs, ThePathValueNamesTheBankFolderElseProgramFiles) {

@@ -38,6 +38,26 @@ TEST(StateStream, ReadsPiecewiseAndUnseekableStreamsWhole) {
     }
 }
 
+// A stream that cannot seek may still hand out its bytes in pieces smaller than asked: a short
+// read is not its end (the whole state once arrived cut, and was refused). Its end is a read
+// that gives nothing, or one that fails right after a short one.
+TEST(StateStream, ReadsAnUnseekableStreamInPiecesUntilItsEnd) {
+    const std::string big(200000, 'x');
+    for (const bool failAtEnd : {false, true}) {
+        for (const std::size_t piece : {std::size_t{1000}, std::size_t{70000}}) {
+            SCOPED_TRACE(::testing::Message()
+                         << "piece " << piece << ", fails at end " << failAtEnd);
+            MemoryStream stream(big);
+            stream.canSeek = false;
+            stream.piece = piece;
+            stream.failAtEnd = failAtEnd;
+            std::vector<char> bytes;
+            ASSERT_TRUE(readStreamToEnd(stream, 1 << 20, bytes));
+            EXPECT_EQ(bytes.size(), big.size());
+        }
+    }
+}
+
 TEST(StateStream, RefusesWhatIsNotAWholeState) {
     struct Case {
         const char* what;
@@ -84,4 +104,7 @@ TEST(StateStream, ChunkIsAJsonObjectWithItsZeroByte) {
     EXPECT_FALSE(looksLikeChunk(bytes(std::string("[1]") + '\0')));
     EXPECT_FALSE(looksLikeChunk(bytes(std::string("{\"a\": 1} x") + '\0')));
     EXPECT_FALSE(looksLikeChunk(bytes(std::string(1, '\0'))));
+    EXPECT_FALSE(looksLikeChunk(bytes(std::string("{}") + '\0'))) << "no programs, no slots";
+    EXPECT_FALSE(looksLikeChunk(bytes(std::string("{\"parameters\": {}, \"has48\": 1}") + '\0')));
+    EXPECT_TRUE(looksLikeChunk(bytes(std::string("{\"AB\": 1}") + '\0')));
 }
