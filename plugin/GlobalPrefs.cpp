@@ -51,10 +51,8 @@ Stored readStoredGlobals(const char* keyPath, JsonPtr& out) {
         return Stored::missing;
     case os::Status::tooLarge:
         return Stored::bad;
-#if defined(_WIN32)
-    case os::Status::notAFile: // a value of another type than a string
+    case os::Status::wrongType: // a value of another type than a string (Windows)
         return Stored::bad;
-#endif
     default:
         return Stored::unreadable;
     }

@@ -15,8 +15,9 @@ enum class Status : int {
     notAFile,        // a folder, pipe or device where a regular file was expected
     pathTooLong,     // a path that does not fit the fixed path buffers
     outOfMemory,
-    ioError,  // any other failure of the file system
-    timedOut, // a lock held elsewhere was not released in time
+    ioError,   // any other failure of the file system
+    timedOut,  // a lock held elsewhere was not released in time
+    wrongType, // a stored value of another type than the call reads (the Windows registry)
 };
 
 // Maps an errno value of a failed C library call to a status.
@@ -46,6 +47,8 @@ inline const char* statusName(Status status) noexcept {
         return "i/o error";
     case Status::timedOut:
         return "timed out";
+    case Status::wrongType:
+        return "wrong type";
     }
     return "unknown";
 }

@@ -56,7 +56,7 @@ public:
     // *bytesRead (when given) to its length plus the NUL, as RegQueryValueEx counts a string
     // stored with its terminator: an empty value reads as 1 byte (on Windows also a value stored
     // without one). tooLarge, with nothing read, when the text and its NUL need more than size
-    // bytes; on Windows notAFile for a value that is no string (REG_SZ or REG_EXPAND_SZ).
+    // bytes; on Windows wrongType for a value that is no string (REG_SZ or REG_EXPAND_SZ).
     // buffer holds "" on any failure.
     Status queryValue(const char* name, char* buffer, std::size_t size,
                       std::size_t* bytesRead = nullptr) const noexcept;

@@ -96,7 +96,7 @@ Status RegistryKey::queryValue(const char* name, char* buffer, std::size_t size,
     }
     if (type != REG_SZ && type != REG_EXPAND_SZ) {
         buffer[0] = 0;
-        return Status::notAFile;
+        return Status::wrongType;
     }
     // The registry keeps whatever bytes were written: a string stored without its terminator
     // comes back unterminated, and when it fills the buffer there is no room left for one.

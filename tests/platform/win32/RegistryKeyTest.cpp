@@ -81,7 +81,7 @@ TEST(Win32RegistryKey, AValueOfAnotherTypeIsNoText) {
     ASSERT_EQ(key.open(test.path(), KeyAccess::query), Status::ok);
     char buffer[32];
     std::size_t bytesRead = 0;
-    EXPECT_EQ(key.queryValue("globals", buffer, sizeof buffer, &bytesRead), Status::notAFile);
+    EXPECT_EQ(key.queryValue("globals", buffer, sizeof buffer, &bytesRead), Status::wrongType);
     EXPECT_STREQ(buffer, "");
     EXPECT_EQ(bytesRead, 0u);
 }
