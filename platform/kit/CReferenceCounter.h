@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+
+// The kit's reference count for views and bitmaps: an object starts with one reference, which
+// its creator holds; remember adds one, forget drops one and deletes the object at zero.
+// Containers take over the creator's reference in addView.
+//
+// Threads: the UI thread only (the count is not atomic).
+class CReferenceCounter {
+public:
+    CReferenceCounter() = default;
+    // A copy is a new object with a reference of its own.
+    CReferenceCounter(const CReferenceCounter&) : nbReference(1) {}
+    CReferenceCounter& operator=(const CReferenceCounter&) { return *this; }
+    virtual ~CReferenceCounter() = default;
+
+    virtual void remember() { ++nbReference; }
+    virtual void forget() {
+        if (--nbReference <= 0) delete this;
+    }
+    std::int32_t getNbReference() const { return nbReference; }
+
+private:
+    std::int32_t nbReference = 1;
+};
