@@ -1,6 +1,6 @@
 #include "gui/nControlMouse.h"
 
-#include "platform/kit/PointerService.h"
+#include "tests/support/RecordingPointerService.h"
 
 #include <gtest/gtest.h>
 
@@ -9,46 +9,17 @@
 
 namespace {
 
-// Records every call the mixin makes and plays a pointer that the test can move.
-class RecordingPointer : public PointerService {
+// A pointer whose position cannot be read (a backend without a pointer query).
+class UnreadablePointer : public RecordingPointerService {
 public:
-    enum class Call { GetPosition, SetPosition, Hide, Show };
-
-    bool getPosition(CPoint& where) override {
-        calls.push_back(Call::GetPosition);
-        if (!readable) return false;
-        where = position;
-        return true;
-    }
-    void setPosition(const CPoint& where) override {
-        calls.push_back(Call::SetPosition);
-        position = where;
-    }
-    void showPointer(bool show) override { calls.push_back(show ? Call::Show : Call::Hide); }
-
-    int count(Call c) const {
-        int n = 0;
-        for (Call k : calls) n += k == c ? 1 : 0;
-        return n;
-    }
-
-    std::vector<Call> calls;
-    CPoint position{100, 200};
-    bool readable = true;
+    bool getPosition(CPoint&) override { return false; }
 };
-
-class nControlMouseTest : public ::testing::Test {
-protected:
-    void SetUp() override { setPointerService(&pointer); }
-    void TearDown() override { setPointerService(nullptr); }
-    RecordingPointer pointer;
-};
-
-using Call = RecordingPointer::Call;
 
 } // namespace
 
-TEST_F(nControlMouseTest, SecondHideDoesNothingAndTheShowRestoresTheFirstPosition) {
+TEST(nControlMouse, SecondHideDoesNothingAndTheShowRestoresTheFirstPosition) {
+    RecordingPointerService pointer;
+    pointer.position = CPoint(100, 200);
     nControlMouse mouse;
     mouse.showMouse(false, true);
     pointer.position = CPoint(5, 7); // the drag moves the hidden pointer
@@ -56,80 +27,90 @@ TEST_F(nControlMouseTest, SecondHideDoesNothingAndTheShowRestoresTheFirstPositio
     EXPECT_TRUE(mouse.isMouseHidden());
     mouse.showMouse(true, true);
     mouse.showMouse(true, true);
-    EXPECT_EQ(pointer.calls,
-              (std::vector<Call>{Call::GetPosition, Call::Hide, Call::SetPosition, Call::Show}));
+    EXPECT_EQ(pointer.hides, 1);
+    EXPECT_EQ(pointer.shows, 1);
+    EXPECT_EQ(pointer.moves, std::vector<CPoint>{CPoint(100, 200)});
     EXPECT_EQ(pointer.position, CPoint(100, 200));
     EXPECT_FALSE(mouse.isMouseHidden());
 }
 
-TEST_F(nControlMouseTest, WithoutRestoreThePointerStaysWhereItIs) {
+TEST(nControlMouse, WithoutRestoreThePointerStaysWhereItIs) {
+    RecordingPointerService pointer;
     nControlMouse mouse;
     mouse.showMouse(false, false);
     pointer.position = CPoint(5, 7);
     mouse.showMouse(true, false);
-    EXPECT_EQ(pointer.calls, (std::vector<Call>{Call::Hide, Call::Show}));
+    EXPECT_EQ(pointer.hides, 1);
+    EXPECT_EQ(pointer.shows, 1);
+    EXPECT_TRUE(pointer.moves.empty());
     EXPECT_EQ(pointer.position, CPoint(5, 7));
 }
 
-TEST_F(nControlMouseTest, DisabledDoesNothingAtAll) {
+TEST(nControlMouse, DisabledDoesNothingAtAll) {
+    RecordingPointerService pointer;
+    pointer.position = CPoint(3, 4);
     nControlMouse mouse;
     mouse.setHideMouse(false);
     EXPECT_FALSE(mouse.isHideMouse());
-    const bool shows[] = {false, true, false, true};
-    for (bool show : shows) mouse.showMouse(show, true);
-    EXPECT_TRUE(pointer.calls.empty());
+    for (bool show : {false, true, false, true}) mouse.showMouse(show, true);
+    EXPECT_EQ(pointer.hides, 0);
+    EXPECT_EQ(pointer.shows, 0);
+    EXPECT_TRUE(pointer.moves.empty());
     EXPECT_FALSE(mouse.isMouseHidden());
 }
 
-TEST_F(nControlMouseTest, DisablingWhileHiddenKeepsItHiddenUntilEnabledAndShown) {
+TEST(nControlMouse, DisablingWhileHiddenKeepsItHiddenUntilEnabledAndShown) {
+    RecordingPointerService pointer;
     nControlMouse mouse;
     mouse.showMouse(false, false);
     mouse.setHideMouse(false);
     mouse.showMouse(true, false);
-    EXPECT_EQ(pointer.count(Call::Show), 0);
+    EXPECT_EQ(pointer.shows, 0);
     mouse.setHideMouse(true);
     mouse.showMouse(true, false);
-    EXPECT_EQ(pointer.count(Call::Hide), 1);
-    EXPECT_EQ(pointer.count(Call::Show), 1);
+    EXPECT_EQ(pointer.hides, 1);
+    EXPECT_EQ(pointer.shows, 1);
 }
 
-TEST_F(nControlMouseTest, AnUnreadablePositionIsNotRestored) {
-    pointer.readable = false;
+TEST(nControlMouse, AnUnreadablePositionIsNotRestored) {
+    UnreadablePointer pointer;
+    pointer.position = CPoint(5, 7);
     nControlMouse mouse;
     mouse.showMouse(false, true);
-    pointer.position = CPoint(5, 7);
     mouse.showMouse(true, true);
-    EXPECT_EQ(pointer.count(Call::SetPosition), 0);
+    EXPECT_TRUE(pointer.moves.empty());
     EXPECT_EQ(pointer.position, CPoint(5, 7));
-    EXPECT_EQ(pointer.count(Call::Hide), pointer.count(Call::Show));
+    EXPECT_EQ(pointer.hides, 1);
+    EXPECT_EQ(pointer.shows, 1);
 }
 
-TEST_F(nControlMouseTest, DestroyedWhileHiddenShowsThePointerAgain) {
+TEST(nControlMouse, DestroyedWhileHiddenShowsThePointerAgain) {
+    RecordingPointerService pointer;
     auto mouse = std::make_unique<nControlMouse>();
     mouse->showMouse(false, true);
     mouse.reset();
-    EXPECT_EQ(pointer.count(Call::Hide), 1);
-    EXPECT_EQ(pointer.count(Call::Show), 1);
+    EXPECT_EQ(pointer.hides, 1);
+    EXPECT_EQ(pointer.shows, 1);
 
     auto shown = std::make_unique<nControlMouse>();
     shown->showMouse(false, false);
     shown->showMouse(true, false);
     shown.reset();
-    EXPECT_EQ(pointer.count(Call::Hide), 2);
-    EXPECT_EQ(pointer.count(Call::Show), 2);
+    EXPECT_EQ(pointer.hides, 2);
+    EXPECT_EQ(pointer.shows, 2);
 }
 
-TEST_F(nControlMouseTest, ACopyStartsShownSoHidesAndShowsStayBalanced) {
+TEST(nControlMouse, ACopyStartsShownSoHidesAndShowsStayBalanced) {
+    RecordingPointerService pointer;
     auto original = std::make_unique<nControlMouse>();
-    original->setHideMouse(true);
     original->showMouse(false, true);
     auto copy = std::make_unique<nControlMouse>(*original);
     EXPECT_FALSE(copy->isMouseHidden());
     EXPECT_TRUE(copy->isHideMouse());
     copy->showMouse(true, true); // shown already: nothing
-    EXPECT_EQ(pointer.count(Call::Show), 0);
+    EXPECT_EQ(pointer.shows, 0);
     original.reset();
     copy.reset();
-    EXPECT_EQ(pointer.count(Call::Hide), 1);
-    EXPECT_EQ(pointer.count(Call::Show), 1);
+    EXPECT_EQ(pointer.hides, 1);
+    EXPECT_EQ(pointer.shows, 1);
 }
