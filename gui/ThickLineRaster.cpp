@@ -1,0 +1,147 @@
+#include "gui/ThickLineRaster.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// A row polygon's vertex: x in surface pixels, y from the row's top (0..1).
+using Point = ThickLineRaster::Point;
+
+// Where a nearly horizontal edge crosses a row line, its x may overflow; beyond 2^24 a float has
+// no fractional pixels left, so no on-surface result depends on the exact value.
+constexpr float kFarX = 16777216.0f;
+
+// The first and one-past-last index of the cells that [lo, hi] touches, clipped to 0..count:
+// floor and ceil taken and clamped in float, so no out-of-range value is converted. False when
+// no cell is touched.
+bool cellRange(float lo, float hi, int count, int& first, int& end) {
+    const float f = std::max(std::floor(lo), 0.0f);
+    const float e = std::min(std::ceil(hi), static_cast<float>(count));
+    if (!(f < e)) return false;
+    first = static_cast<int>(f);
+    end = static_cast<int>(e);
+    return true;
+}
+
+// Clips the body to the strip top <= y <= top + 1 (absolute top), edge by edge in edge order:
+// each edge that reaches the strip gives its entry point on the strip's top or bottom line when
+// it starts outside, and its end point, moved onto the line it leaves by when it ends outside.
+int clipToRow(const Point (&c)[4], const float (&slope)[4], float top, Point (&poly)[8]) {
+    const float bottom = top + 1.0f;
+    int n = 0;
+    for (int e = 0; e < 4; ++e) {
+        const Point& s = c[(e + 3) & 3];
+        const Point& t = c[e];
+        if (std::min(s.y, t.y) > bottom || std::max(s.y, t.y) < top) continue;
+        if (s.y < top || s.y > bottom) {
+            const float line = s.y < top ? top : bottom;
+            const float x = std::clamp(s.x + (line - s.y) * slope[e], -kFarX, kFarX);
+            poly[n++] = {x, line - top};
+        }
+        if (t.y < top || t.y > bottom) {
+            const float line = t.y < top ? top : bottom;
+            const float x = std::clamp(s.x + (line - s.y) * slope[e], -kFarX, kFarX);
+            poly[n++] = {x, line - top};
+        } else {
+            poly[n++] = {t.x, t.y - top};
+        }
+    }
+    return n;
+}
+
+// The area of the row polygon inside left <= x <= left + 1: the trapezoid sums of its edges
+// clipped to the column. An edge's y at a column line comes from its slope; the clamp to the
+// row only catches the overflow of an edge narrower than a float step.
+float columnArea(const Point* poly, const float* edgeSlope, int n, float left) {
+    const float right = left + 1.0f;
+    float sum = 0.0f;
+    for (int i = 0; i < n; ++i) {
+        const Point& a = poly[i];
+        const Point& b = poly[i + 1 == n ? 0 : i + 1];
+        if (a.x == b.x) continue;
+        const float xs = std::clamp(a.x, left, right);
+        const float xe = std::clamp(b.x, left, right);
+        if (xs == xe) continue;
+        const float ys = xs == a.x ? a.y : std::clamp(a.y + (xs - a.x) * edgeSlope[i], 0.0f, 1.0f);
+        const float ye = xe == b.x ? b.y : std::clamp(a.y + (xe - a.x) * edgeSlope[i], 0.0f, 1.0f);
+        sum += (ys + ye) * (xe - xs);
+    }
+    return std::fabs(sum) * 0.5f;
+}
+
+} // namespace
+
+int ThickLineRaster::weight(float coverage, float opacity) {
+    const float cover = coverage > 0.0f ? std::min(coverage, 1.0f) : 0.0f;
+    const float k = cover * opacity * 65536.0f;
+    if (!(k > 0.0f)) return 0;
+    return k >= 65536.0f ? 65536 : static_cast<int>(k);
+}
+
+void ThickLineRaster::blend(std::uint8_t* pixel, const Paint& paint, int k) {
+    const int v[3] = {paint.blue, paint.green, paint.red};
+    for (int ch = 0; ch < 3; ++ch) {
+        const int old = pixel[ch];
+        // k <= 65536 keeps the result between old and v; >> floors (arithmetic shift).
+        pixel[ch] = static_cast<std::uint8_t>(old + (((v[ch] - old) * k) >> 16));
+    }
+}
+
+void ThickLineRaster::fillBody(const Plane& plane, const Point (&c)[4], const float (&slope)[4],
+                               const Paint& paint) {
+    if (!plane.pixels) return;
+    const Paint p = {std::clamp(paint.red, 0, 255), std::clamp(paint.green, 0, 255),
+                     std::clamp(paint.blue, 0, 255), paint.opacity};
+    const float minY = std::min(std::min(c[0].y, c[1].y), std::min(c[2].y, c[3].y));
+    const float maxY = std::max(std::max(c[0].y, c[1].y), std::max(c[2].y, c[3].y));
+    int r0 = 0, r1 = 0;
+    if (!cellRange(minY, maxY, plane.height, r0, r1)) return;
+    for (int r = r0; r < r1; ++r) {
+        Point poly[8];
+        const int n = clipToRow(c, slope, static_cast<float>(r), poly);
+        if (n < 3) continue;
+        float minX = poly[0].x, maxX = poly[0].x;
+        float edgeSlope[8];
+        for (int i = 0; i < n; ++i) {
+            const Point& a = poly[i];
+            const Point& b = poly[i + 1 == n ? 0 : i + 1];
+            minX = std::min(minX, a.x);
+            maxX = std::max(maxX, a.x);
+            edgeSlope[i] = a.x == b.x ? 0.0f : (b.y - a.y) / (b.x - a.x);
+        }
+        int c0 = 0, c1 = 0;
+        if (!cellRange(minX, maxX, plane.width, c0, c1)) continue;
+        std::uint8_t* row = plane.pixels + static_cast<std::ptrdiff_t>(r) * plane.stride;
+        for (int col = c0; col < c1; ++col) {
+            const int k =
+                weight(columnArea(poly, edgeSlope, n, static_cast<float>(col)), p.opacity);
+            if (k != 0) blend(row + 4 * col, p, k);
+        }
+    }
+}
+
+void ThickLineRaster::fillRectangle(const Plane& plane, float left, float right, float top,
+                                    float bottom, const Paint& paint) {
+    if (!plane.pixels || !(left < right) || !(top < bottom)) return;
+    const Paint p = {std::clamp(paint.red, 0, 255), std::clamp(paint.green, 0, 255),
+                     std::clamp(paint.blue, 0, 255), paint.opacity};
+    int r0 = 0, r1 = 0, c0 = 0, c1 = 0;
+    if (!cellRange(top, bottom, plane.height, r0, r1)) return;
+    if (!cellRange(left, right, plane.width, c0, c1)) return;
+    for (int r = r0; r < r1; ++r) {
+        const float rowTop = static_cast<float>(r);
+        // The top and bottom edges' y in the row, doubled as in the trapezoid sum.
+        const float t = std::max(top, rowTop) - rowTop;
+        const float b = std::min(bottom, rowTop + 1.0f) - rowTop;
+        const float top2 = t + t, bottom2 = b + b;
+        std::uint8_t* row = plane.pixels + static_cast<std::ptrdiff_t>(r) * plane.stride;
+        for (int col = c0; col < c1; ++col) {
+            const float cl = static_cast<float>(col);
+            const float lo = std::max(left, cl), hi = std::min(right, cl + 1.0f);
+            const float area = std::fabs(top2 * (lo - hi) + bottom2 * (hi - lo)) * 0.5f;
+            const int k = weight(area, p.opacity);
+            if (k != 0) blend(row + 4 * col, p, k);
+        }
+    }
+}
