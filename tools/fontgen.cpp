@@ -50,10 +50,12 @@ constexpr int kStripCell = 7, kStripRows = 9;
 constexpr int kStripGlyphs = sizeof(kStripChars) - 1; // 68: a 476-px strip
 // Cap height 7 rows (rows 0..6), the baseline under row 6, descenders in rows 7 and 8.
 constexpr int kStripBaselineRow = 7;
-// 9.75 px (26.6 units): the face's cap height, 0.716 em, hints to 7 rows and its descender to 2.
+// 9.75 px in 26.6 units: the face's cap height (1409 of 2048 units, 6.7 px) hints to 7 rows
+// and its descender (434 units, 2.1 px) to 2.
 constexpr int kStripSize26 = 624;
 // Value fields 30 px wide show "-36.00": four digits of at most 5 px plus "-" and ".".
 constexpr int kStripDigitMaxWidth = 5;
+constexpr int kValueFieldWidth = 30;
 
 struct Face {
     FT_Library library = nullptr;
@@ -154,9 +156,9 @@ bool buildStrip(FT_Face face, Bytes& rgb, std::vector<int>& widths) {
             for (int x = 0; x < g.width; ++x) {
                 const int column = g.left + x;
                 if (row < 0 || row >= kStripRows || column < 0 || column >= kStripCell) {
-                    if (g.at(x, y) > 0x20)
-                        std::fprintf(stderr, "fontgen: '%c' loses ink outside its cell\n", c);
-                    continue;
+                    if (g.at(x, y) == 0) continue;
+                    std::fprintf(stderr, "fontgen: glyph '%c' has ink outside its cell\n", c);
+                    return false;
                 }
                 const std::size_t at =
                     static_cast<std::size_t>((row * stripWidth + i * kStripCell + column) * 3);
@@ -283,9 +285,9 @@ bool generate(const char* fontPath, std::vector<Output>& outputs) {
     if (FT_Set_Char_Size(f.face, 0, kStripSize26, 72, 72) || !buildStrip(f.face, stripRgb, widths))
         return false;
     const int fieldWidth = stripTextWidth(widths, "-36.00");
-    if (fieldWidth > 30) {
-        std::fprintf(stderr, "fontgen: \"-36.00\" is %d px wide in the strip, over 30\n",
-                     fieldWidth);
+    if (fieldWidth > kValueFieldWidth) {
+        std::fprintf(stderr, "fontgen: \"-36.00\" is %d px wide in the strip, over %d\n",
+                     fieldWidth, kValueFieldWidth);
         return false;
     }
     outputs = {{"kitfont.png", {}}, {"101.png", {}}};
