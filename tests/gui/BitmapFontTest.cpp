@@ -134,6 +134,13 @@ TEST(BitmapFont, StripHeightChoosesTheCellAndLowerStripsMapNothing) {
         Canvas c(20, 12);
         EXPECT_EQ(c.drawChar(f, 0, 0, ' ', kWhite), k.spaceAdvance);
         EXPECT_EQ(c.drawChar(f, 0, 0, '0', kWhite), k.glyphs ? k.cell + k.spacing : 0);
+        // A mapped glyph box is cell wide and glyph rows high, whatever else the strip holds.
+        const std::vector<std::string> picture = c.picture();
+        for (int y = 0; y < 12; ++y)
+            for (int x = 0; x < 20; ++x)
+                EXPECT_EQ(picture[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)],
+                          k.glyphs && x < k.cell && y < k.rows ? '#' : '.')
+                    << x << ", " << y;
         // Spaces are counted even by a font that maps nothing.
         EXPECT_EQ(f.getStringWidth(" "), 3 + k.spacing);
         EXPECT_TRUE(c.guardIntact());
@@ -294,11 +301,12 @@ TEST(BitmapFont, ClipsTextAtEveryEdge) {
         Canvas c(10, 6);
         c.drawString(f, k.x, k.y, k.text, kWhite);
         EXPECT_TRUE(c.guardIntact());
+        const std::vector<std::string> picture = c.picture();
         for (int y = 0; y < 6; ++y)
             for (int x = 0; x < 10; ++x) {
                 const bool inked =
                     k.firstColumn <= x && x < k.endColumn && k.firstRow <= y && y < k.endRow;
-                EXPECT_EQ(c.picture()[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)],
+                EXPECT_EQ(picture[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)],
                           inked ? '#' : '.')
                     << "at " << x << ", " << y;
             }
