@@ -11,8 +11,7 @@
 
 namespace {
 
-// Every caller lights the skin from straight above, slightly towards the
-// viewer.
+// Every caller lights the skin from straight above, slightly towards the viewer.
 constexpr double kLightX = 0.0;
 constexpr double kLightY = 0.9;
 // The LED and the sphere take the light's depth against a unit a hair above 1.
@@ -42,9 +41,10 @@ Plane planeOf(CDIB* surface) {
     return p;
 }
 
+// NaN gives 0.
 double clamp01(double v) {
     return v > 0.0 ? (v < 1.0 ? v : 1.0) : 0.0;
-} // NaN gives 0
+}
 
 // A channel value 0..1 as its byte: c × 255 truncated.
 std::uint8_t toByte(double c) {
@@ -63,8 +63,7 @@ double finiteOr(double v, double fallback) {
     return std::isfinite(v) ? v : fallback;
 }
 
-// X is +1 at the left edge and falls to the right, Y is +1 at the top and falls
-// downwards.
+// X is +1 at the left edge and falls to the right, Y is +1 at the top and falls downwards.
 double unitX(int j, int width) {
     return 1.0 - 2.0 * j / width;
 }
@@ -72,8 +71,7 @@ double unitY(int i, int height) {
     return 1.0 - 2.0 * i / height;
 }
 
-// The panel's face: flat inside a deadband of width edge, a bevel beyond it, a
-// tilt on top.
+// The panel's face: flat inside a deadband of width edge, a bevel beyond it, a tilt on top.
 struct Panel {
     double xScale; // squeezes the bevel out of the horizontal direction (header)
     double edge;
@@ -105,10 +103,9 @@ SkinVector panelNormal(const Panel& panel, double sign, double unitx, double uni
     return SkinShading::normalised(a, b, c);
 }
 
-// Copies the w × h block at (bx, by) of the background into the surface,
-// clipped to the background; pixels it does not reach are cleared, so a render
-// never builds on the previous one. Without a background nothing is copied: the
-// first pass then writes every pixel.
+// Copies the w × h block at (bx, by) of the background into the surface, clipped to the
+// background; pixels it does not reach are cleared, so a render never builds on the previous one.
+// Without a background nothing is copied: the first pass then writes every pixel.
 void copyBackground(const Plane& dst, CDIB* background, int bx, int by) {
     const Plane src = planeOf(background);
     if (!src) return;
@@ -126,10 +123,9 @@ void copyBackground(const Plane& dst, CDIB* background, int bx, int by) {
     }
 }
 
-// One pass over a disc filling the square: (x, y) = scale × (X, Y), r² = x² +
-// y². With a background only the disc is visited and its outer rim of width
-// rimWidth (in r²) fades out; without one every pixel is visited at full
-// coverage, and the pass decides what lies outside.
+// One pass over a disc filling the square: (x, y) = scale × (X, Y), r² = x² + y². With a
+// background only the disc is visited and its outer rim of width rimWidth (in r²) fades out;
+// without one every pixel is visited at full coverage, and the pass decides what lies outside.
 struct DiscPixel {
     int j = 0, i = 0;
     double x = 0.0, y = 0.0, r2 = 0.0;
@@ -159,8 +155,7 @@ float toFloat(double v) {
     return static_cast<float>(v);
 }
 
-// Black splatted in a small cross and its diagonals around (px, py): a soft
-// shadow of weight s.
+// Black splatted in a small cross and its diagonals around (px, py): a soft shadow of weight s.
 void castShadow(CDIB* surface, double px, double py, double s) {
     const float fx = toFloat(px), fy = toFloat(py);
     const auto splat = [&](float x, float y, double opacity) {
@@ -187,6 +182,34 @@ void blendGrey(CDIB* surface, const DiscPixel& d, double value, double opacity) 
 
 // The shadow's offset: a fraction of the width along the light.
 constexpr double kShadowReach = 0.15;
+
+// The pixels of a disc render, filled with the background beneath them when there is one.
+struct DiscCanvas {
+    Plane plane;
+    bool hasBackground = false;
+};
+
+DiscCanvas prepareDisc(CDIB* surface, CDIB* background, int backgroundX, int backgroundY) {
+    DiscCanvas c;
+    c.plane = planeOf(surface);
+    c.hasBackground = static_cast<bool>(planeOf(background));
+    if (c.plane) copyBackground(c.plane, background, backgroundX, backgroundY);
+    return c;
+}
+
+// The shadow a disc casts, shifted along the light by a fraction of the width; height(z²) is
+// the dome's height term at a pixel. Only pixels of the disc cast shadow.
+template <class Height>
+void shadowPass(CDIB* surface, const DiscCanvas& c, double scale, double rim,
+                const SkinVector& light, Height height) {
+    const double shiftX = kShadowReach * c.plane.width * light.x;
+    const double shiftY = kShadowReach * c.plane.width * light.y;
+    forEachDiscPixel(c.plane, scale, rim, c.hasBackground, [&](const DiscPixel& d) {
+        if (!d.inside) return;
+        const double s = std::min(d.coverage * 255.0 * height(1.0 - d.r2) * 0.3, 255.0) * 0.35;
+        castShadow(surface, d.j + shiftX, d.i + shiftY, s);
+    });
+}
 
 } // namespace
 
@@ -230,15 +253,14 @@ void renderPlinth(CDIB* surface, int invert, float edge, float tilt, float light
 
 void renderLED(CDIB* surface, int lit, CDIB* background, int backgroundX, int backgroundY,
                unsigned colour) {
-    const Plane p = planeOf(surface);
-    if (!p) return;
-    copyBackground(p, background, backgroundX, backgroundY);
-    const bool hasBackground = static_cast<bool>(planeOf(background));
+    const DiscCanvas c = prepareDisc(surface, background, backgroundX, backgroundY);
+    if (!c.plane) return;
     const SkinShading shading(kLightX, kLightY, kDiscUnit, SkinShading::kLens);
-    const double rim = 10.0 / p.width;
+    const double rim = 10.0 / c.plane.width;
+    constexpr double kLensScale = 1.8;
 
     // Bezel: a dish two thirds of the width across.
-    forEachDiscPixel(p, -1.5, rim, hasBackground, [&](const DiscPixel& d) {
+    forEachDiscPixel(c.plane, -1.5, rim, c.hasBackground, [&](const DiscPixel& d) {
         const double opacity = d.coverage * 255.0;
         if (!d.inside) return blendGrey(surface, d, 0.0, opacity);
         const double z = std::sqrt(1.0 - d.r2);
@@ -246,22 +268,15 @@ void renderLED(CDIB* surface, int lit, CDIB* background, int backgroundX, int ba
         blendGrey(surface, d, clamp01(sh.nl + sh.spec) * 255.0, opacity);
     });
 
-    // The lens's shadow on the bezel, shifted along the light.
-    const SkinVector& light = shading.light();
-    const double shiftX = kShadowReach * p.width * light.x;
-    const double shiftY = kShadowReach * p.width * light.y;
-    forEachDiscPixel(p, 1.8, rim, hasBackground, [&](const DiscPixel& d) {
-        if (!d.inside) return;
-        const double z = std::sqrt(1.0 - d.r2);
-        const double s = std::min(d.coverage * 255.0 * z * 0.3, 255.0) * 0.35;
-        castShadow(surface, d.j + shiftX, d.i + shiftY, s);
-    });
+    // The lens's shadow on the bezel.
+    shadowPass(surface, c, kLensScale, rim, shading.light(),
+               [](double z2) { return std::sqrt(z2); });
 
     // Lens: a glass dome, coloured when lit.
     const double red = static_cast<double>(colour & 0xFFu) / 256.0;
     const double green = static_cast<double>((colour >> 8) & 0xFFu) / 256.0;
     const double blue = static_cast<double>((colour >> 16) & 0xFFu) / 256.0;
-    forEachDiscPixel(p, 1.8, rim, hasBackground, [&](const DiscPixel& d) {
+    forEachDiscPixel(c.plane, kLensScale, rim, c.hasBackground, [&](const DiscPixel& d) {
         const float opacity = toFloat(d.coverage * 0.8 * 255.0);
         if (!d.inside) {
             surface->blendPixel(d.j, d.i, 0.0f, 0.0f, 0.0f, opacity, opacity, opacity);
@@ -269,10 +284,12 @@ void renderLED(CDIB* surface, int lit, CDIB* background, int backgroundX, int ba
         }
         const double z = std::sqrt(1.0 - d.r2);
         const SkinShade sh = shading.shade(SkinShading::normalised(d.x, d.y, z * z));
+        // The glass's highlight is raised once for the lens and once more in the mix, so that it
+        // stays white over a saturated colour.
         const double spec = 1.5 * sh.spec;
         const double diffuse = lit != 0 ? 0.7 * sh.nl + 0.3 : 0.0;
-        const auto channel = [&](double c) {
-            return toFloat(clamp01(c * diffuse + 1.5 * spec) * 255.0);
+        const auto channel = [&](double base) {
+            return toFloat(clamp01(base * diffuse + 1.5 * spec) * 255.0);
         };
         surface->blendPixel(d.j, d.i, channel(red), channel(green), channel(blue), opacity, opacity,
                             opacity);
@@ -281,25 +298,16 @@ void renderLED(CDIB* surface, int lit, CDIB* background, int backgroundX, int ba
 
 void renderSphere(CDIB* surface, float value, CDIB* background, int backgroundX, int backgroundY,
                   double lightX, double lightY) {
-    const Plane p = planeOf(surface);
-    if (!p) return;
-    copyBackground(p, background, backgroundX, backgroundY);
-    const bool hasBackground = static_cast<bool>(planeOf(background));
+    const DiscCanvas c = prepareDisc(surface, background, backgroundX, backgroundY);
+    if (!c.plane) return;
+    const Plane& p = c.plane;
     const SkinShading shading(lightX, lightY, kDiscUnit, SkinShading::kPanel);
     const double rim = 5.0 / p.width;
     constexpr double kScale = 1.7;
 
-    const SkinVector& light = shading.light();
-    const double shiftX = kShadowReach * p.width * light.x;
-    const double shiftY = kShadowReach * p.width * light.y;
-    forEachDiscPixel(p, kScale, rim, hasBackground, [&](const DiscPixel& d) {
-        if (!d.inside) return;
-        const double z2 = 1.0 - d.r2;
-        const double s = std::min(d.coverage * 255.0 * 8.0 * z2 * z2 * 0.3, 255.0) * 0.35;
-        castShadow(surface, d.j + shiftX, d.i + shiftY, s);
-    });
+    shadowPass(surface, c, kScale, rim, shading.light(), [](double z2) { return 8.0 * z2 * z2; });
 
-    forEachDiscPixel(p, kScale, rim, hasBackground, [&](const DiscPixel& d) {
+    forEachDiscPixel(p, kScale, rim, c.hasBackground, [&](const DiscPixel& d) {
         const double opacity = d.coverage * 255.0;
         if (!d.inside) return blendGrey(surface, d, 0.0, opacity);
         const double z2 = 1.0 - d.r2;
@@ -307,9 +315,9 @@ void renderSphere(CDIB* surface, float value, CDIB* background, int backgroundX,
         blendGrey(surface, d, clamp01(1.5 * sh.nl + 0.7 * sh.spec) * 255.0, opacity);
     });
 
-    // The pointer: five runs of black splats, two soft pairs either side and the
-    // core on top.
-    // A value past either end stops there; one that is not a number points at 0.
+    // The pointer: five runs of black splats, two soft pairs either side and the core on top,
+    // turned from the lower left (0) over the top (0.5) to the lower right (1). A value past
+    // either end stops there; one that is not a number points at 0.
     const double turn = std::isnan(value) ? 0.0 : std::clamp(static_cast<double>(value), 0.0, 1.0);
     const double theta = (45.0 + 270.0 * turn) * (3.14159265358979323846 / 180.0);
     const double sn = std::sin(theta), cs = std::cos(theta);
