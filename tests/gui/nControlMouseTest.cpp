@@ -1,5 +1,8 @@
 #include "gui/nControlMouse.h"
 
+#include "platform/kit/CControl.h"
+#include "platform/kit/CFrame.h"
+
 #include "tests/support/RecordingPointerService.h"
 
 #include <gtest/gtest.h>
@@ -113,4 +116,51 @@ TEST(nControlMouse, ACopyStartsShownSoHidesAndShowsStayBalanced) {
     copy.reset();
     EXPECT_EQ(pointer.hides, 1);
     EXPECT_EQ(pointer.shows, 1);
+}
+
+namespace {
+
+// A control that hides the pointer for its drags, as the value fields and knobs do; with
+// showOnRelease false its release forgets to show it, and only the mixin's teardown can.
+class DragControl : public CControl, public nControlMouse {
+public:
+    DragControl(const CRect& viewSize, bool showsOnRelease)
+        : CControl(viewSize), showOnRelease(showsOnRelease) {}
+    void draw(CDrawContext*) override { setDirty(false); }
+    CMouseEventResult onMouseDown(CPoint&, const CButtonState&) override {
+        showMouse(false, true);
+        return kMouseEventHandled;
+    }
+    CMouseEventResult onMouseMoved(CPoint&, const CButtonState&) override {
+        return kMouseEventHandled;
+    }
+    CMouseEventResult onMouseUp(CPoint&, const CButtonState&) override {
+        ++releases;
+        if (showOnRelease) showMouse(true, true);
+        return kMouseEventHandled;
+    }
+    int releases = 0;
+
+private:
+    bool showOnRelease;
+};
+
+} // namespace
+
+TEST(nControlMouse, DeletingTheFrameMidDragLeavesThePointerShown) {
+    for (bool showsOnRelease : {true, false}) {
+        SCOPED_TRACE(showsOnRelease);
+        RecordingPointerService pointer;
+        pointer.position = CPoint(40, 50);
+        auto* frame = new CFrame(CRect(0, 0, 100, 80), nullptr, nullptr);
+        auto* control = new DragControl(CRect(10, 10, 60, 30), showsOnRelease);
+        frame->addView(control);
+        frame->dispatchMouseDown(CPoint(20, 20), kLButton);
+        frame->dispatchMouseMoved(CPoint(300, -40), kLButton); // dragged out of the window
+        EXPECT_TRUE(control->isMouseHidden());
+        EXPECT_EQ(pointer.hides, 1);
+        frame->forget();
+        EXPECT_EQ(pointer.hides, 1);
+        EXPECT_EQ(pointer.shows, 1);
+    }
 }
