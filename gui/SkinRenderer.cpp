@@ -374,7 +374,7 @@ void renderGroove(CDIB* surface, float ramp, float base, float wallWeight, float
             const float v =
                 (rimWeight * std::pow(d, rimExponent) + wallWeight * e + base + noiseWeight * n) *
                 255.0f;
-            const std::uint8_t g = v > 0.0f ? static_cast<std::uint8_t>(std::min(v, 255.0f)) : 0;
+            const auto g = static_cast<std::uint8_t>(v > 0.0f ? std::min(v, 255.0f) : 0.0f);
             putColour(p, j, i, g, g, g);
         }
     }
