@@ -5,6 +5,7 @@
 #include "platform/kit/KitPixels.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
 namespace {
@@ -27,8 +28,22 @@ CCoord defaultFontSize(CFont font) {
     }
 }
 
-CCoord floorDiv2(CCoord value) {
+std::int64_t floorDiv2(std::int64_t value) {
     return value >= 0 ? value / 2 : -((-value + 1) / 2);
+}
+
+CCoord clampCoord(std::int64_t value) {
+    return static_cast<CCoord>(std::clamp<std::int64_t>(value, INT32_MIN, INT32_MAX));
+}
+
+// A rectangle moved by the offset without wrapping (the ends stay where int32 ends).
+CRect moved(const CRect& rect, const CPoint& offset) {
+    CRect r = rect;
+    r.normalize();
+    return CRect(clampCoord(std::int64_t{r.left} + offset.x),
+                 clampCoord(std::int64_t{r.top} + offset.y),
+                 clampCoord(std::int64_t{r.right} + offset.x),
+                 clampCoord(std::int64_t{r.bottom} + offset.y));
 }
 
 } // namespace
@@ -115,9 +130,8 @@ void CDrawContext::polyLine(const CPoint* points, int count) {
 }
 
 void CDrawContext::drawRect(const CRect& rect, CDrawStyle style) {
-    CRect r = rect;
-    r.normalize();
-    r.offset(offset.x, offset.y);
+    CRect r = moved(rect, offset);
+    r.bound(CRect(-1, -1, width + 1, height + 1)); // the outline may lie just outside
     if (!pixels || r.isEmpty()) return;
     if (style != kDrawStroked) {
         CRect inner = r;
@@ -136,31 +150,32 @@ void CDrawContext::drawRect(const CRect& rect, CDrawStyle style) {
 }
 
 void CDrawContext::fillRect(const CRect& rect) {
-    CRect r = rect;
-    r.normalize();
-    r.offset(offset.x, offset.y);
-    if (pixels) fillDeviceRect(r, fillColor);
+    if (pixels) fillDeviceRect(moved(rect, offset), fillColor);
 }
 
 CCoord CDrawContext::getStringWidth(const char* text) const {
     return text ? KitFont::get().stringWidth(text) : 0;
 }
 
-void CDrawContext::drawGlyphs(const char* text, CCoord x, CCoord baseline, const CRect& clip) {
+void CDrawContext::drawGlyphs(const char* text, std::int64_t x, std::int64_t baseline,
+                              const CRect& clip) {
     const KitFont& font = KitFont::get();
     const CRect saved = clipRect;
     clipRect = clip;
-    for (const char* c = text; *c; ++c) {
+    for (const char* c = text; *c && x < clipRect.right; ++c) {
         const KitGlyph& glyph = font.glyph(static_cast<unsigned char>(*c));
-        const CCoord left = x + glyph.left, top = baseline - glyph.top;
+        const std::int64_t left = x + glyph.left, top = baseline - glyph.top;
         x += glyph.advance;
-        if (!glyph.coverage) continue;
-        const CRect box(left, top, left + glyph.width, top + glyph.height);
-        if (!box.rectOverlap(clipRect)) continue;
+        if (!glyph.coverage || left >= clipRect.right || left + glyph.width <= clipRect.left ||
+            top >= clipRect.bottom || top + glyph.height <= clipRect.top)
+            continue;
+        // Inside the clip (so inside the target): the coordinates fit.
         for (CCoord row = 0; row < glyph.height; ++row)
             for (CCoord col = 0; col < glyph.width; ++col) {
                 const unsigned coverage = glyph.coverage[row * glyph.width + col];
-                if (coverage) blendPixel(left + col, top + row, fontColor, coverage);
+                if (coverage)
+                    blendPixel(static_cast<CCoord>(left + col), static_cast<CCoord>(top + row),
+                               fontColor, coverage);
             }
     }
     clipRect = saved;
@@ -169,17 +184,17 @@ void CDrawContext::drawGlyphs(const char* text, CCoord x, CCoord baseline, const
 void CDrawContext::drawString(const char* text, const CPoint& where, bool opaque) {
     if (!text || !pixels) return;
     const KitFont& font = KitFont::get();
-    const CCoord cell = font.ascent() + font.descent();
+    const std::int64_t cell = font.ascent() + font.descent();
+    const std::int64_t sizePx = fontSize;
     // The cell centred between y - 2 * size and y + size.
-    const CCoord top = where.y - 2 * fontSize + floorDiv2(3 * fontSize - cell);
-    const CCoord x = where.x + offset.x;
-    const CCoord baseline = top + font.ascent() + offset.y;
+    const std::int64_t top = where.y - 2 * sizePx + floorDiv2(3 * sizePx - cell);
     if (opaque) {
-        const CRect box(where.x, where.y - 2 * fontSize, where.x + getStringWidth(text),
-                        where.y + fontSize);
+        const CRect box(where.x, clampCoord(where.y - 2 * sizePx),
+                        clampCoord(std::int64_t{where.x} + getStringWidth(text)),
+                        clampCoord(where.y + sizePx));
         fillRect(box);
     }
-    drawGlyphs(text, x, baseline, clipRect);
+    drawGlyphs(text, std::int64_t{where.x} + offset.x, top + font.ascent() + offset.y, clipRect);
 }
 
 void CDrawContext::drawString(const char* text, const CRect& rect, bool opaque,
@@ -187,14 +202,15 @@ void CDrawContext::drawString(const char* text, const CRect& rect, bool opaque,
     if (!text || !pixels) return;
     if (opaque) fillRect(rect);
     const KitFont& font = KitFont::get();
-    const CCoord textWidth = getStringWidth(text);
-    CCoord x = rect.left;
-    if (align == kCenterText) x = rect.left + floorDiv2(rect.width() - textWidth);
+    const std::int64_t textWidth = getStringWidth(text);
+    std::int64_t x = rect.left;
+    if (align == kCenterText)
+        x = rect.left + floorDiv2(std::int64_t{rect.right} - rect.left - textWidth);
     if (align == kRightText) x = rect.right - textWidth;
-    const CCoord cell = font.ascent() + font.descent();
-    const CCoord baseline = rect.top + floorDiv2(rect.height() - cell) + font.ascent();
-    CRect clip = rect;
-    clip.offset(offset.x, offset.y);
+    const std::int64_t cell = font.ascent() + font.descent();
+    const std::int64_t baseline =
+        rect.top + floorDiv2(std::int64_t{rect.bottom} - rect.top - cell) + font.ascent();
+    CRect clip = moved(rect, offset);
     clip.bound(clipRect);
     drawGlyphs(text, x + offset.x, baseline + offset.y, clip);
 }

@@ -97,7 +97,7 @@ public:
 private:
     void blendPixel(CCoord x, CCoord y, const CColor& color, unsigned coverage);
     void fillDeviceRect(CRect area, const CColor& color);
-    void drawGlyphs(const char* text, CCoord x, CCoord baseline, const CRect& clip);
+    void drawGlyphs(const char* text, std::int64_t x, std::int64_t baseline, const CRect& clip);
 
     std::uint8_t* pixels;
     CCoord width;
