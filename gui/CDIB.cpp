@@ -17,9 +17,10 @@ constexpr int kMaxSide = 32768;
 constexpr std::size_t kMaxBytes = std::size_t{1} << 28;
 
 // End points farther than this outside a surface are moved along their line to this distance
-// before drawing, so no coordinate's size can cost time or precision. It exceeds half the
-// largest thick-line width (clamped to it below) and the diagonal of the largest surface, so no
-// on-surface pixel changes.
+// before drawing, so no coordinate's size can cost time or overflow. It exceeds half the largest
+// thick-line width (clamped to it below) and the diagonal of the largest surface, so no
+// on-surface pixel changes. (The move is computed in double: for end points beyond about 1e20
+// on both sides of the surface the visible part is placed only approximately.)
 constexpr double kFar = 131072.0;
 
 bool finite(std::initializer_list<float> values) {
@@ -242,11 +243,13 @@ void CDIB::drawLine(int x0, int y0, int x1, int y1, unsigned colour) {
     if (x < 0) {
         // Skips the steps before the surface in one go: after k steps the error has taken
         // m = ceil((k dy - dx / 2) / dx) carries and stays in 0 .. dx - 1.
+        // Kept below 2^63 for any two ints: k < 2^32, dy < 2^32.
         if (bx < 0) return;
-        const std::int64_t k = -x, m = (k * dy - error + dx - 1) / dx;
+        const std::int64_t k = -x, q = k * dy - error;
+        const std::int64_t m = q <= 0 ? 0 : q / dx + (q % dx != 0 ? 1 : 0);
         x = 0;
         y += ystep * m;
-        error += m * dx - k * dy;
+        error = q <= 0 ? -q : (q % dx == 0 ? 0 : dx - q % dx);
     }
     const std::uint8_t b = static_cast<std::uint8_t>(colour >> 16);
     const std::uint8_t g = static_cast<std::uint8_t>(colour >> 8);

@@ -1,0 +1,111 @@
+#include "gui/CDIB.h"
+
+#include "tests/gui/SurfaceProbe.h"
+#include "tests/support/TestResources.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <vector>
+
+using surfaceprobe::Bytes;
+
+namespace {
+
+TEST(CDIBSurface, MadeBySizeIsZeroedOpaqueAndDrawnByTheKitFromItsOwnMemory) {
+    CDIB s(5, 3);
+    ASSERT_NE(s.pixels, nullptr);
+    EXPECT_EQ(s.getWidth(), 5);
+    EXPECT_EQ(s.getHeight(), 3);
+    EXPECT_EQ(s.stride, 20);
+    EXPECT_EQ(s.ownsSection, 1);
+    EXPECT_TRUE(s.getNoAlpha());
+    EXPECT_EQ(s.getPixels(), s.pixels);
+    EXPECT_EQ(surfaceprobe::copyOf(s), std::vector<std::uint8_t>(60, 0));
+}
+
+TEST(CDIBSurface, SizesAtOrBelowZeroOrBeyondAnySurfaceHaveNoPixels) {
+    const int sizes[][2] = {{0, 0},
+                            {0, 5},
+                            {5, 0},
+                            {-3, 5},
+                            {5, -3},
+                            {-1, -1},
+                            {INT_MIN, INT_MIN},
+                            {INT_MIN, 4},
+                            {INT_MAX, INT_MAX},
+                            {40000, 1},
+                            {1, 40000},
+                            {32768, 32768}};
+    for (const auto& size : sizes) {
+        CDIB s(size[0], size[1]);
+        EXPECT_EQ(s.pixels, nullptr) << size[0] << " x " << size[1];
+        EXPECT_EQ(s.getPixels(), nullptr);
+        EXPECT_FALSE(s.isLoaded());
+        EXPECT_EQ(s.getWidth(), 0);
+        EXPECT_EQ(s.getHeight(), 0);
+        EXPECT_EQ(s.stride, 0);
+        EXPECT_EQ(s.ownsSection, 0);
+        // Every primitive does nothing (ASan would see a write through null or past an end).
+        s.splatPoint(0, 0, 255, 255, 255, 255, 255, 255);
+        s.splatPointBlended(0, 0, 255, 255, 255, 255, 255, 255);
+        s.blendPixel(0, 0, 255, 255, 255, 255, 255, 255);
+        s.drawThinLine(-5, -5, 5, 5);
+        s.drawThickLine(-5, -5, 5, 5, 3, 255, 255, 255, 1);
+        s.drawThickVerticalLine(0, -5, 5, 3, 255, 255, 255, 1);
+        s.drawThickHorizontalLine(-5, 5, 0, 3, 255, 255, 255, 1);
+        s.drawLine(-5, -5, 5, 5, 0xFFFFFF);
+    }
+}
+
+TEST(CDIBSurface, MadeFromAResourceHoldsTheImageAsTheKitDecodesIt) {
+    TestResources resources;
+    // Straight (not premultiplied) blue, green, red, alpha.
+    const std::vector<std::uint8_t> png = {0,      128, 255, 255, /**/ 50, 100, 200, 128,
+                                           /**/ 9, 9,   9,   0,   255,     255, 255, 255,
+                                           /**/ 1, 2,   3,   1,   /**/ 40, 80,  120, 192};
+    resources.addPng(805, png, 3, 2);
+    CDIB s(805);
+    ASSERT_NE(s.pixels, nullptr);
+    EXPECT_EQ(s.getWidth(), 3);
+    EXPECT_EQ(s.getHeight(), 2);
+    EXPECT_EQ(s.stride, 12);
+    EXPECT_EQ(s.ownsSection, 0);
+    EXPECT_FALSE(s.getNoAlpha());
+    EXPECT_EQ(s.getPixels(), s.pixels) << "the kit must draw the surface's own copy";
+    // c * a / 256 truncated: 255 becomes 254 at full alpha; alpha 0 is all zero.
+    const std::vector<std::uint8_t> want = {0,      127, 254, 255, /**/ 25, 50,  100, 128,
+                                            /**/ 0, 0,   0,   0,   254,     254, 254, 255,
+                                            /**/ 0, 0,   0,   1,   /**/ 30, 60,  90,  192};
+    EXPECT_EQ(surfaceprobe::copyOf(s), want);
+    CBitmap kit(805);
+    ASSERT_NE(kit.getPixels(), nullptr);
+    EXPECT_EQ(std::vector<std::uint8_t>(kit.getPixels(), kit.getPixels() + 24), want);
+}
+
+TEST(CDIBSurface, AMissingOrBrokenResourceGivesNoPixels) {
+    TestResources resources;
+    resources.add(806, "PNG", {0x89, 'P', 'N', 'G', 1, 2, 3});
+    for (int number : {806, 999, -1}) {
+        CDIB s(number);
+        EXPECT_EQ(s.pixels, nullptr) << number;
+        EXPECT_EQ(s.getWidth(), 0);
+        EXPECT_EQ(s.getHeight(), 0);
+        EXPECT_EQ(s.ownsSection, 0);
+        s.drawThickLine(0, 0, 9, 9, 2, 255, 255, 255, 1);
+        s.drawLine(0, 0, 9, 9, 0xFFFFFF);
+    }
+}
+
+TEST(CDIBSurface, ReferenceCountedLikeAnyKitBitmap) {
+    // Deleted once, through the kit's count (ASan reports a double free or a leak).
+    auto* s = new CDIB(4, 4);
+    s->remember();
+    s->forget();
+    EXPECT_EQ(s->getNbReference(), 1);
+    s->forget();
+    auto* r = new CDIB(999);
+    r->forget();
+}
+
+} // namespace
