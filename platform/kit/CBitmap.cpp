@@ -105,7 +105,7 @@ void CBitmap::draw(CDrawContext* context, const CRect& dest, const CPoint& offse
     const std::int64_t srcStride = getStride();
     std::uint8_t* dst = context->getPixels() + top * dstStride + left * 4;
     const std::uint8_t* src = pixels + (top - shiftY) * srcStride + (left - shiftX) * 4;
-    const bool copy = noAlpha || opaque;
+    const bool copy = isOpaque();
     for (std::int64_t y = top; y < bottom; ++y, dst += dstStride, src += srcStride) {
         if (copy)
             std::memcpy(dst, src, static_cast<std::size_t>(count) * 4);

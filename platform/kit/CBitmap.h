@@ -45,6 +45,8 @@ public:
     // No alpha: drawn as a plain copy of all four bytes, whatever the alpha byte holds.
     void setNoAlpha(bool state) { noAlpha = state; }
     bool getNoAlpha() const { return noAlpha; }
+    // Drawn as a plain copy: no alpha, or a decoded image whose every pixel is opaque.
+    bool isOpaque() const { return pixels && (noAlpha || opaque); }
 
 protected:
     // A bitmap without pixels, to be given them by the derived class.

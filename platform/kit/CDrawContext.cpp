@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -85,6 +86,21 @@ void CDrawContext::blendPixel(CCoord x, CCoord y, const CColor& color, unsigned 
 void CDrawContext::fillDeviceRect(CRect area, const CColor& color) {
     area.bound(clipRect);
     if (area.isEmpty() || color.alpha == 0) return;
+    if (color.alpha == 255) {
+        // Opaque: the colour bytes replace what is there, the alpha byte stays.
+        const std::uint32_t rgb =
+            std::uint32_t{color.red} << 16 | std::uint32_t{color.green} << 8 | color.blue;
+        for (CCoord y = area.top; y < area.bottom; ++y) {
+            std::uint8_t* row = pixels + static_cast<std::ptrdiff_t>(y) * stride + 4 * area.left;
+            for (CCoord x = 0; x < area.right - area.left; ++x) {
+                std::uint32_t word;
+                std::memcpy(&word, row + 4 * x, 4);
+                word = (word & 0xFF000000u) | rgb;
+                std::memcpy(row + 4 * x, &word, 4);
+            }
+        }
+        return;
+    }
     for (CCoord y = area.top; y < area.bottom; ++y) {
         std::uint8_t* p = pixels + static_cast<std::ptrdiff_t>(y) * stride + 4 * area.left;
         for (CCoord x = area.left; x < area.right; ++x, p += 4) {

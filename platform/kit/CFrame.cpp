@@ -1,5 +1,6 @@
 #include "platform/kit/CFrame.h"
 
+#include "platform/kit/CBitmap.h"
 #include "platform/kit/CDrawContext.h"
 #include "platform/kit/FrameWindow.h"
 #include "platform/kit/KitClock.h"
@@ -167,11 +168,22 @@ void CFrame::idle() {
 }
 
 void CFrame::drawBackgroundRect(CDrawContext* context, const CRect& updateRect) {
-    // Nothing of an earlier picture shows through translucent views.
-    const CColor savedFill = context->getFillColor();
-    context->setFillColor(kBlackCColor);
-    context->fillRect(updateRect);
-    context->setFillColor(savedFill);
+    // Nothing of an earlier picture shows through translucent views: black first, unless an
+    // opaque background picture covers the whole rectangle anyway.
+    const CRect pictureArea = pBackground ? CRect(-backgroundOffset.x, -backgroundOffset.y,
+                                                  pBackground->getWidth() - backgroundOffset.x,
+                                                  pBackground->getHeight() - backgroundOffset.y)
+                                          : CRect();
+    CRect covered = updateRect;
+    covered.bound(pictureArea);
+    const bool hidden = backgroundColor.alpha == 255 ||
+                        (pBackground && pBackground->isOpaque() && covered == updateRect);
+    if (!hidden) {
+        const CColor savedFill = context->getFillColor();
+        context->setFillColor(kBlackCColor);
+        context->fillRect(updateRect);
+        context->setFillColor(savedFill);
+    }
     CViewContainer::drawBackgroundRect(context, updateRect);
 }
 

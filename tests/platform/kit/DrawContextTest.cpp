@@ -92,6 +92,11 @@ TEST(CDrawContext, RectanglesCoverLeftToRightMinusOne) {
     context.setFillColor(MakeCColor(0, 0, 0, 255));
     context.fillRect(CRect(1, 2, 4, 4));
     EXPECT_EQ(changed(target, 8, 8), (Pixels{{1, 2}, {2, 2}, {3, 2}, {1, 3}, {2, 3}, {3, 3}}));
+    std::vector<std::uint8_t> keepsAlpha = surface(2, 1, 1, 2, 3, 7);
+    CDrawContext alphaContext(keepsAlpha.data(), 2, 1, 8);
+    alphaContext.setFillColor(MakeCColor(10, 20, 30, 255));
+    alphaContext.fillRect(CRect(0, 0, 2, 1));
+    EXPECT_EQ(keepsAlpha, (std::vector<std::uint8_t>{30, 20, 10, 7, 30, 20, 10, 7}));
 
     std::vector<std::uint8_t> framed = surface(8, 8, 255, 255, 255, 255);
     CDrawContext frameContext(framed.data(), 8, 8, 32);

@@ -115,6 +115,24 @@ TEST_F(Repaint, ExposeBlitsFromTheBackBufferAndSetSizeStartsAnew) {
     EXPECT_EQ(frame->getViewSize(), CRect(0, 0, 80, 50));
 }
 
+TEST_F(Repaint, WhatNoOpaqueBackgroundCoversStartsBlack) {
+    // An opaque picture over the left half only: the right half is black under translucent
+    // views, whatever was there before.
+    std::vector<std::uint8_t> half = surface(32, 48, 200, 150, 100, 255);
+    PixelBitmap picture(half, 32, 48);
+    picture.setNoAlpha(true);
+    frame->setBackground(&picture);
+    b->fill = MakeCColor(0, 0, 255, 128);
+    frame->idle();
+    const std::uint8_t* left = pixelAt(*frame, 2, 30);
+    const std::uint8_t* right = pixelAt(*frame, 50, 30);
+    EXPECT_EQ((std::vector<int>{left[0], left[1], left[2]}), (std::vector<int>{200, 150, 100}));
+    EXPECT_EQ((std::vector<int>{right[0], right[1], right[2]}), (std::vector<int>{0, 0, 0}));
+    const std::uint8_t* under = pixelAt(*frame, 50, 10); // blue at alpha 128 over black
+    EXPECT_EQ((std::vector<int>{under[0], under[1], under[2]}), (std::vector<int>{128, 0, 0}));
+    frame->setBackground(nullptr);
+}
+
 // A control that draws a frame, a translucent fill and a label.
 class LabelView : public CControl {
 public:
