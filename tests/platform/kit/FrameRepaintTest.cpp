@@ -133,6 +133,38 @@ TEST_F(Repaint, WhatNoOpaqueBackgroundCoversStartsBlack) {
     frame->setBackground(nullptr);
 }
 
+TEST(ContainerDrawing, ChildrenAreClippedToTheirRectanglesAndTheContainers) {
+    // A child that fills far more than its rectangle, inside a container that is partly
+    // outside the frame: only the child's rectangle within the container changes.
+    class Spilling : public CView {
+    public:
+        using CView::CView;
+        void draw(CDrawContext* context) override {
+            context->setFillColor(kWhiteCColor);
+            context->fillRect(CRect(-100, -100, 100, 100));
+            setDirty(false);
+        }
+    };
+    CFrame frame(CRect(0, 0, 20, 20), nullptr, nullptr);
+    auto* container = new CViewContainer(CRect(4, 4, 12, 30), &frame);
+    container->setBackgroundColor(MakeCColor(0, 0, 255, 255));
+    frame.addView(container);
+    container->addView(new Spilling(CRect(2, 3, 20, 6))); // wider than its container
+    frame.idle();
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 20; ++x) {
+            const std::uint8_t* p = pixelAt(frame, x, y);
+            const bool inContainer = x >= 4 && x < 12 && y >= 4;
+            const bool inChild = x >= 6 && x < 12 && y >= 7 && y < 10;
+            // Bytes blue, green, red: the container blue, the child white.
+            const int expected[3] = {inChild || inContainer ? 255 : 0, inChild ? 255 : 0,
+                                     inChild ? 255 : 0};
+            ASSERT_EQ((std::vector<int>{p[0], p[1], p[2]}),
+                      (std::vector<int>{expected[0], expected[1], expected[2]}))
+                << x << "," << y;
+        }
+}
+
 // A control that draws a frame, a translucent fill and a label.
 class LabelView : public CControl {
 public:
