@@ -5,6 +5,7 @@
 // a headless frame that passes the edit brackets to the Plug, and the graph at 525 x 249 inside
 // that frame.
 
+#include "dsp/EQ.h"
 #include "editor/EQGraph.h"
 #include "platform/kit/CFrame.h"
 #include "platform/kit/VSTGUIEditorInterface.h"
@@ -19,13 +20,47 @@
 #include <memory>
 #include <vector>
 
-// The Plug with the audition preferences reachable.
+// A filter that answers a fixed magnitude at every frequency, for handles at exact pixels.
+class FixedFilter : public EQ {
+public:
+    void place(float frequencyHz, float fixedMagnitude, int bypassed = 0) {
+        frequency = frequencyHz;
+        magnitude = fixedMagnitude;
+        bypass = bypassed;
+    }
+    float getAnalogMagnitude(float /*freqHz*/, bool /*ignoreBypass*/) override { return magnitude; }
+
+    float magnitude = 1.0f;
+};
+
+// The Plug with the audition preferences reachable; with `fakes` set, the graph sees those
+// filters instead of the engine's.
 class GraphPlug : public Plug {
 public:
     GraphPlug() : Plug(nullptr) {}
     void setPlain(int id, float plain) { setParameter(id, plainToNormalized(id, plain)); }
+    EQ* getFilter(int row, int channel) override {
+        if (fakes && row >= 0 && row < EQGraph::kHandleCount) return &fakes[row];
+        return Plug::getFilter(row, channel);
+    }
     using Plug::autoListenBand;
     using Plug::autoListenGainMode;
+
+    FixedFilter* fakes = nullptr;
+};
+
+// The graph with its window reachable.
+class InteractionGraph : public EQGraph {
+public:
+    using EQGraph::EQGraph;
+    void setWindow(double minHz, double maxHz) {
+        minFrequency = minHz;
+        maxFrequency = maxHz;
+    }
+    std::int32_t grab() const { return grabOffset; }
+    std::int32_t draggedHandle() const { return dragHandle; }
+    bool isShiftLatched() const { return shiftLatch; }
+    bool isAlternate() const { return alternate; }
 };
 
 // One report: the tag and value the graph held during valueChanged.
@@ -93,11 +128,13 @@ public:
 };
 
 class GraphFixture : public ::testing::Test {
-protected:
+public:
     static constexpr int kLeft = 10;
     static constexpr int kTop = 20;
     static constexpr int kWidth = 525;
     static constexpr int kHeight = 249;
+
+protected:
 
     GraphFixture() {
         globalPrefs().load();
@@ -105,8 +142,8 @@ protected:
         listener.plug = plug.get();
         editor.plug = plug.get();
         frame = std::make_unique<CFrame>(CRect(0, 0, 560, 300), nullptr, &editor);
-        graph = new EQGraph(CRect(kLeft, kTop, kLeft + kWidth, kTop + kHeight), kGUIEQGraph,
-                            &listener, plug.get(), nullptr);
+        graph = new InteractionGraph(CRect(kLeft, kTop, kLeft + kWidth, kTop + kHeight), kGUIEQGraph,
+                               &listener, plug.get(), nullptr);
         frame->addView(graph);
     }
     ~GraphFixture() override {
@@ -142,5 +179,5 @@ protected:
     RecordingGraphListener listener;
     RecordingGraphEditor editor;
     std::unique_ptr<CFrame> frame;
-    EQGraph* graph = nullptr; // owned by the frame
+    InteractionGraph* graph = nullptr; // owned by the frame
 };
