@@ -36,21 +36,6 @@ void fillOpaqueBlack(std::uint8_t* pixels, std::size_t count) {
     }
 }
 
-class Keep {
-public:
-    explicit Keep(CView* view) : held(view) {
-        if (held) held->remember();
-    }
-    ~Keep() {
-        if (held) held->forget();
-    }
-    Keep(const Keep&) = delete;
-    Keep& operator=(const Keep&) = delete;
-
-private:
-    CView* held;
-};
-
 } // namespace
 
 void CFrame::setWindowFactory(WindowFactory factory) {
@@ -228,14 +213,14 @@ void CFrame::updateHover(const CPoint& where, CButtonState buttons) {
     CView* old = hoverView;
     hoverView = target;
     if (old) {
-        Keep keep(old);
+        KeepReference keep(old);
         CPoint point = where;
         old->frameToLocal(point);
         old->onMouseExited(point, buttons);
     }
     // The exit may have changed the tree; enter only a view that is still in it.
     if (target && hoverView == target) {
-        Keep keep(target);
+        KeepReference keep(target);
         CPoint point = where;
         target->frameToLocal(point);
         target->onMouseEntered(point, buttons);
@@ -306,7 +291,7 @@ void CFrame::dispatchMouseLeft() {
     if (mouseDownView || !hoverView) return;
     CView* old = hoverView;
     hoverView = nullptr;
-    Keep keep(old);
+    KeepReference keep(old);
     CPoint point = mouseLocation;
     old->frameToLocal(point);
     old->onMouseExited(point, 0);
@@ -329,13 +314,13 @@ std::int32_t CFrame::dispatchKeyUp(VstKeyCode& keyCode) {
 
 std::int32_t CFrame::onKeyDown(VstKeyCode& keyCode) {
     if (!focusView) return -1;
-    Keep keep(focusView);
+    KeepReference keep(focusView);
     return focusView->onKeyDown(keyCode);
 }
 
 std::int32_t CFrame::onKeyUp(VstKeyCode& keyCode) {
     if (!focusView) return -1;
-    Keep keep(focusView);
+    KeepReference keep(focusView);
     return focusView->onKeyUp(keyCode);
 }
 
@@ -355,7 +340,7 @@ void CFrame::cancelMouseCapture() {
     if (CView* top = mouseDownView) {
         // Each container forgets the press as it passes the release on (buttons 0, at the
         // pointer's last position).
-        Keep keep(top);
+        KeepReference keep(top);
         CPoint point = mouseLocation;
         CViewContainer::onMouseUp(point, 0);
         clearMouseDownView();

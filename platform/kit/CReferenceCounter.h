@@ -24,3 +24,20 @@ public:
 private:
     std::int32_t nbReference = 1;
 };
+
+// Holds one reference for a scope (null holds nothing): a view that is removed, or removes itself,
+// while it handles a call is destroyed only after the call returns.
+class KeepReference {
+public:
+    explicit KeepReference(CReferenceCounter* object) : held(object) {
+        if (held) held->remember();
+    }
+    ~KeepReference() {
+        if (held) held->forget();
+    }
+    KeepReference(const KeepReference&) = delete;
+    KeepReference& operator=(const KeepReference&) = delete;
+
+private:
+    CReferenceCounter* held;
+};

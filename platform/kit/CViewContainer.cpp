@@ -7,23 +7,6 @@
 
 #include <cstring>
 
-namespace {
-
-// Holds a reference for the length of a call into a view, so that a view that removes itself
-// (or is removed) while it handles an event is destroyed only after the call returns.
-class Keep {
-public:
-    explicit Keep(CView* view) : held(view) { held->remember(); }
-    ~Keep() { held->forget(); }
-    Keep(const Keep&) = delete;
-    Keep& operator=(const Keep&) = delete;
-
-private:
-    CView* held;
-};
-
-} // namespace
-
 CViewContainer::CViewContainer(const CRect& rect, CFrame* frame, CBitmap* background)
     : CView(rect) {
     parentFrame = frame;
@@ -223,7 +206,7 @@ CMouseEventResult CViewContainer::onMouseDown(CPoint& where, const CButtonState&
             node = node->pPrevious;
             continue;
         }
-        Keep keep(view);
+        KeepReference keep(view);
         if (auto* control = dynamic_cast<CControl*>(view))
             if (CControlListener* listener = control->getListener())
                 if (listener->controlModifierClicked(control, buttons) != 0)
@@ -243,7 +226,7 @@ CMouseEventResult CViewContainer::onMouseUp(CPoint& where, const CButtonState& b
     CView* view = mouseDownView;
     if (!view) return kMouseEventNotHandled;
     mouseDownView = nullptr;
-    Keep keep(view);
+    KeepReference keep(view);
     CPoint local(where.x - size.left, where.y - size.top);
     view->onMouseUp(local, buttons);
     return kMouseEventHandled;
@@ -252,7 +235,7 @@ CMouseEventResult CViewContainer::onMouseUp(CPoint& where, const CButtonState& b
 CMouseEventResult CViewContainer::onMouseMoved(CPoint& where, const CButtonState& buttons) {
     CPoint local(where.x - size.left, where.y - size.top);
     if (CView* view = mouseDownView) {
-        Keep keep(view);
+        KeepReference keep(view);
         const CMouseEventResult result = view->onMouseMoved(local, buttons);
         // A view that refuses a move gives up the press; one that does not implement moves
         // keeps it, so its release still comes.
@@ -264,7 +247,7 @@ CMouseEventResult CViewContainer::onMouseMoved(CPoint& where, const CButtonState
     }
     CView* view = childForMouse(local, buttons);
     if (!view) return kMouseEventNotHandled;
-    Keep keep(view);
+    KeepReference keep(view);
     return view->onMouseMoved(local, buttons);
 }
 
@@ -278,7 +261,7 @@ bool CViewContainer::onWheel(const CPoint& where, const CMouseWheelAxis& axis,
     const CPoint local(where.x - size.left, where.y - size.top);
     CView* view = childForMouse(local, buttons);
     if (!view) return false;
-    Keep keep(view);
+    KeepReference keep(view);
     return view->onWheel(local, axis, distance, buttons);
 }
 
