@@ -70,22 +70,27 @@ float columnArea(const Point* poly, const float* edgeSlope, int n, float left) {
     return std::fabs(sum) * 0.5f;
 }
 
-} // namespace
-
-int ThickLineRaster::weight(float coverage, float opacity) {
+inline int weightOf(float coverage, float opacity) {
     const float cover = coverage > 0.0f ? std::min(coverage, 1.0f) : 0.0f;
     const float k = cover * opacity * 65536.0f;
     if (!(k > 0.0f)) return 0;
     return k >= 65536.0f ? 65536 : static_cast<int>(k);
 }
 
-void ThickLineRaster::blend(std::uint8_t* pixel, const Paint& paint, int k) {
+// One pixel's blue, green and red moved towards the paint by k / 65536; k <= 65536 keeps each
+// between its old value and the paint's, and >> floors (arithmetic shift).
+inline void blendPixel(std::uint8_t* pixel, const ThickLineRaster::Paint& paint, int k) {
     const int v[3] = {paint.blue, paint.green, paint.red};
     for (int ch = 0; ch < 3; ++ch) {
         const int old = pixel[ch];
-        // k <= 65536 keeps the result between old and v; >> floors (arithmetic shift).
         pixel[ch] = static_cast<std::uint8_t>(old + (((v[ch] - old) * k) >> 16));
     }
+}
+
+} // namespace
+
+int ThickLineRaster::weight(float coverage, float opacity) {
+    return weightOf(coverage, opacity);
 }
 
 void ThickLineRaster::fillBody(const Plane& plane, const Point (&c)[4], const float (&slope)[4],
@@ -115,8 +120,8 @@ void ThickLineRaster::fillBody(const Plane& plane, const Point (&c)[4], const fl
         std::uint8_t* row = plane.pixels + static_cast<std::ptrdiff_t>(r) * plane.stride;
         for (int col = c0; col < c1; ++col) {
             const int k =
-                weight(columnArea(poly, edgeSlope, n, static_cast<float>(col)), p.opacity);
-            if (k != 0) blend(row + 4 * col, p, k);
+                weightOf(columnArea(poly, edgeSlope, n, static_cast<float>(col)), p.opacity);
+            if (k != 0) blendPixel(row + 4 * col, p, k);
         }
     }
 }
@@ -140,8 +145,8 @@ void ThickLineRaster::fillRectangle(const Plane& plane, float left, float right,
             const float cl = static_cast<float>(col);
             const float lo = std::max(left, cl), hi = std::min(right, cl + 1.0f);
             const float area = std::fabs(top2 * (lo - hi) + bottom2 * (hi - lo)) * 0.5f;
-            const int k = weight(area, p.opacity);
-            if (k != 0) blend(row + 4 * col, p, k);
+            const int k = weightOf(area, p.opacity);
+            if (k != 0) blendPixel(row + 4 * col, p, k);
         }
     }
 }

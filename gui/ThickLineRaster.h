@@ -47,7 +47,4 @@ public:
     // The 16.16 weight of a coverage at an opacity: trunc(coverage * opacity * 65536) with the
     // coverage limited to 0..1 (not a number: 0) and the result to 0..65536.
     static int weight(float coverage, float opacity);
-
-private:
-    static void blend(std::uint8_t* pixel, const Paint& paint, int k);
 };
