@@ -48,13 +48,13 @@ void CControl::setDirty(bool state) {
 
 void CControl::beginEdit() {
     ++editing;
-    if (parentFrame) parentFrame->beginEdit(tag);
+    if (parentFrame && attachedFlag) parentFrame->beginEdit(tag);
     if (listener) listener->controlBeginEdit(this);
 }
 
 void CControl::endEdit() {
     if (editing > 0) --editing;
-    if (parentFrame) parentFrame->endEdit(tag);
+    if (parentFrame && attachedFlag) parentFrame->endEdit(tag);
     if (listener) listener->controlEndEdit(this);
 }
 

@@ -252,6 +252,7 @@ void CFrame::dispatchMouseDown(const CPoint& where, CButtonState buttons) {
         if (!target || !isInside(target, focusView)) setFocusView(nullptr);
     }
     CPoint point = where;
+    captureButton = button;
     CViewContainer::onMouseDown(point, buttons);
     captured = mouseDownView != nullptr;
     if (captured && window) window->setCapture(true);
@@ -274,6 +275,9 @@ void CFrame::dispatchMouseMoved(const CPoint& where, CButtonState buttons) {
 void CFrame::dispatchMouseUp(const CPoint& where, CButtonState buttons) {
     buttons = incoming(buttons);
     mouseLocation = where;
+    // Another button let go during a drag does not end it.
+    const CButtonState released = buttons & kMouseButtons;
+    if (mouseDownView && released && !(released & captureButton)) return;
     mouseButtons = 0;
     if (mouseDownView) {
         CPoint point = where;

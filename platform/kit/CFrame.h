@@ -65,6 +65,9 @@ public:
 
     // Event entry points of the window backends (and of headless tests). Points are in frame
     // coordinates; moves and the release may lie outside the frame while a press is captured.
+    // The press and the release carry the button pressed or let go and the modifiers held; a
+    // move carries every button and modifier held. A press while another is captured goes
+    // nowhere, and so does the release of any button but the captured press's.
     void dispatchMouseDown(const CPoint& where, CButtonState buttons);
     void dispatchMouseMoved(const CPoint& where, CButtonState buttons);
     void dispatchMouseUp(const CPoint& where, CButtonState buttons);
@@ -130,6 +133,7 @@ private:
     CPoint lastPressWhere;
     std::int64_t lastPressMs = 0;
     CButtonState lastPressButton = 0;
+    CButtonState captureButton = 0;
     bool lastPressValid = false;
     bool captured = false;
     bool insideIdle = false;

@@ -35,7 +35,7 @@ void CView::setDirty(bool state) {
 
 void CView::invalid() {
     setDirty(false);
-    if (!parentFrame) return;
+    if (!parentFrame || !attachedFlag) return;
     CRect rect = size;
     localToFrame(rect);
     parentFrame->invalidRect(rect);
@@ -81,7 +81,7 @@ void CView::setVisible(bool state) {
     if (visible == state) return;
     visible = state;
     // Shown or hidden, the place it covers changes.
-    if (parentFrame) {
+    if (parentFrame && attachedFlag) {
         CRect rect = size;
         localToFrame(rect);
         parentFrame->invalidRect(rect);

@@ -182,7 +182,7 @@ void CViewContainer::drawBackgroundRect(CDrawContext* context, const CRect& upda
 }
 
 void CViewContainer::invalidRect(const CRect& rect) {
-    if (!parentFrame) return;
+    if (!parentFrame || !attachedFlag) return;
     CRect inFrame = rect;
     inFrame.offset(size.left, size.top);
     localToFrame(inFrame);

@@ -56,6 +56,18 @@ TEST_F(FrameDispatch, ThePressedViewGetsMovesAndReleaseOutsideTheWindow) {
                               "a moved 70,10 b=2", "a up 290,-15 b=2", "a exited 290,-15 b=0"}));
 }
 
+TEST_F(FrameDispatch, AnotherButtonDuringADragNeitherPressesNorEndsIt) {
+    frame->dispatchMouseDown(CPoint(20, 20), kLButton);
+    frame->dispatchMouseDown(CPoint(21, 20), kRButton);
+    frame->dispatchMouseUp(CPoint(22, 20), kRButton);
+    EXPECT_TRUE(frame->isMouseCaptured());
+    frame->dispatchMouseMoved(CPoint(23, 20), kLButton);
+    frame->dispatchMouseUp(CPoint(24, 20), kLButton | kShift);
+    EXPECT_FALSE(frame->isMouseCaptured());
+    EXPECT_EQ(take(), (Events{"a entered 10,10 b=0", "a down 10,10 b=2", "a moved 13,10 b=2",
+                              "a up 14,10 b=18"}));
+}
+
 TEST_F(FrameDispatch, EnterAndExitOnlyOutsideADrag) {
     frame->dispatchMouseMoved(CPoint(20, 20), 0);
     frame->dispatchMouseMoved(CPoint(75, 15), kShift);
