@@ -1,5 +1,6 @@
 #include "tests/editor/EQGraphTestSupport.h"
 
+#include "tests/support/FakeKitClock.h"
 #include "tests/support/RecordingPointerService.h"
 
 #include <cmath>
@@ -631,6 +632,40 @@ TEST_F(EQGraphInteraction, ToggleFromInBetweenValues) {
     }
 }
 
+// Through the frame: the first press of a double click is a drag that rewrites the values where
+// they are, the second toggles the bypass; the press reached the graph since the listener did
+// not consume it.
+TEST_F(EQGraphInteraction, DoubleClickThroughTheFrame) {
+    FakeKitClock clock;
+    const CPoint p = handleAt(3);
+    frame->dispatchMouseMoved(p, 0);
+    frame->dispatchMouseDown(p, kLButton);
+    EXPECT_TRUE(graph->isDragging());
+    frame->dispatchMouseUp(p, kLButton);
+    clock.advance(200);
+    frame->dispatchMouseDown(p, kLButton);
+    frame->dispatchMouseUp(p, kLButton);
+    EXPECT_EQ(plug->getParameter(kBand3Bypass), 1.0f);
+    EXPECT_FALSE(graph->isDragging());
+    EXPECT_TRUE(editor.balanced());
+}
+
+// A frame torn down mid-drag releases the graph first: the edits close and the pointer shows.
+TEST_F(EQGraphInteraction, FrameDeletedMidDrag) {
+    RecordingPointerService pointer;
+    const CPoint p = handleAt(3);
+    frame->dispatchMouseMoved(p, 0);
+    frame->dispatchMouseDown(p, kLButton);
+    frame->dispatchMouseMoved(p + CPoint(20, -10), kLButton);
+    ASSERT_TRUE(graph->isDragging());
+    ASSERT_EQ(pointer.hides, 1);
+    graph = nullptr;
+    frame.reset();
+    EXPECT_EQ(pointer.shows, 1);
+    EXPECT_TRUE(editor.balanced());
+    EXPECT_FALSE(editor.edits.empty());
+}
+
 // Each toggle and each reset is an edit gesture of its own: undo brings it back.
 TEST_F(EQGraphInteraction, ClickActionsAreUndoable) {
     plug->clearUndoHistory();
@@ -736,6 +771,12 @@ TEST_F(EQGraphInteraction, WheelPerHandle) {
         EXPECT_EQ(listener.reports.back().tag, kGUIEQGraph);
         EXPECT_FALSE(graph->isDragging());
     }
+    // Through the frame's wheel dispatch.
+    graph->setDisplayFlags(0);
+    const float q1 = plug->getParameter(kBand1Q);
+    frame->dispatchMouseMoved(handleAt(1), 0);
+    EXPECT_TRUE(frame->dispatchWheel(handleAt(1), kMouseWheelAxisY, 2.0f, 0));
+    EXPECT_NEAR(plug->getParameter(kBand1Q) - q1, -2.0f * step, 1e-7f);
     // Away from every handle nothing happens.
     clearRecords();
     EXPECT_TRUE(graph->onWheel(at(400, 240), 1.0f, 0));
