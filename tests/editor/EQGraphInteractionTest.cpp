@@ -1,5 +1,6 @@
 #include "tests/editor/EQGraphTestSupport.h"
 
+#include "gui/CDIB.h"
 #include "tests/support/FakeKitClock.h"
 #include "tests/support/RecordingPointerService.h"
 
@@ -288,6 +289,37 @@ TEST_F(EQGraphInteraction, ZoomLimits) {
     up(at(W / 2, H - 2));
     EXPECT_TRUE(listener.reports.empty());
     EXPECT_TRUE(editor.edits.empty());
+}
+
+// The scroll bar: two blocks three rows high at the window's edges on the span 20 Hz .. N, a
+// line joining them on the middle row, white at half opacity; nothing else.
+TEST_F(EQGraphInteraction, ScrollbarPixels) {
+    graph->setWindow(200.0, 4000.0);
+    CDIB surface(W, H);
+    graph->drawScrollbar(surface);
+    const double l = std::log(22050.0 / 20.0);
+    const int a = static_cast<int>(std::floor(std::log(200.0 / 20.0) / l * (W - 5)));
+    const int b = static_cast<int>(std::floor(std::log(4000.0 / 20.0) / l * (W - 5)));
+    ASSERT_EQ(a, 170);
+    ASSERT_EQ(b, 393);
+    const std::uint8_t* full = surface.pixels + (H - 1) * surface.stride + 4 * a;
+    EXPECT_GE(full[0], 126);
+    EXPECT_LE(full[0], 128);
+    int lit = 0;
+    for (int y = 0; y < H; ++y) {
+        for (int x = 0; x < W; ++x) {
+            const std::uint8_t* px = surface.pixels + y * surface.stride + 4 * x;
+            const bool block = y >= H - 3 && ((x >= a && x < a + 3) || (x >= b && x < b + 3));
+            const bool join = y == H - 2 && x >= a + 3 && x < b;
+            if (block || join) {
+                ++lit;
+                for (int c = 0; c < 3; ++c) EXPECT_EQ(px[c], full[0]) << x << ", " << y;
+            } else {
+                ASSERT_EQ(px[0] | px[1] | px[2], 0) << x << ", " << y;
+            }
+        }
+    }
+    EXPECT_EQ(lit, 2 * 9 + (b - a - 3));
 }
 
 // Sample-rate tracking
