@@ -70,10 +70,11 @@ CBitmap::CBitmap(const CResourceDescription& description) {
 
 CBitmap::~CBitmap() = default;
 
-void CBitmap::setPixelHandle(std::uint8_t* memory, CCoord w, CCoord h) {
+void CBitmap::setPixelHandle(std::uint8_t* memory, CCoord w, CCoord h, bool allOpaque) {
     decoded.reset();
-    opaque = false;
+    opaque = allOpaque;
     if (!memory || w <= 0 || h <= 0) {
+        opaque = false;
         pixels = nullptr;
         width = height = 0;
         return;

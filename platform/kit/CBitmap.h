@@ -58,7 +58,9 @@ protected:
     // Makes `memory` (owned by the derived class, which keeps it alive while the bitmap draws)
     // the pixels the kit draws: top-down rows, stride 4 * w. Releases a decoded image the
     // bitmap held. Null memory, or a size <= 0, leaves the bitmap without pixels and 0 x 0.
-    void setPixelHandle(std::uint8_t* memory, CCoord w, CCoord h);
+    // `allOpaque` says that every alpha byte is 255 and stays so (a copy of an opaque decoded
+    // image, as isOpaque() told before the hand-over): the bitmap then draws whole-row copies.
+    void setPixelHandle(std::uint8_t* memory, CCoord w, CCoord h, bool allOpaque = false);
 
 private:
     std::unique_ptr<std::uint8_t[]> decoded; // the PNG image when this bitmap owns its pixels

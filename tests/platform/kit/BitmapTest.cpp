@@ -181,6 +181,32 @@ TEST(CBitmap, AHandleOfSizeZeroOrLessLeavesNoPixels) {
     EXPECT_EQ(bitmap.getWidth(), 2);
 }
 
+TEST(CBitmap, AHandedOverOpaqueCopyStillDrawsAsACopy) {
+    // A derived bitmap that takes over a copy of its decoded image, as a resource surface does.
+    struct Copying : CBitmap {
+        explicit Copying(int number) : CBitmap(CResourceDescription(number)) {
+            const bool wasOpaque = isOpaque();
+            copy.assign(getPixels(), getPixels() + getStride() * getHeight());
+            setPixelHandle(copy.data(), getWidth(), getHeight(), wasOpaque);
+        }
+        std::vector<std::uint8_t> copy;
+    };
+    TestResources resources;
+    resources.addPng(720, surface(2, 1, 10, 20, 30, 255), 2, 1);
+    resources.addPng(721, surface(2, 1, 10, 20, 30, 200), 2, 1);
+    Copying opaque(720), translucent(721);
+    EXPECT_TRUE(opaque.isOpaque());
+    EXPECT_FALSE(translucent.isOpaque());
+    EXPECT_EQ(opaque.getPixels(), opaque.copy.data());
+    std::vector<std::uint8_t> target = surface(2, 1, 255, 255, 255, 255);
+    CDrawContext context(target.data(), 2, 1, 8);
+    translucent.draw(&context, CRect(0, 0, 2, 1));
+    // Premultiplied 10 * 200 / 256 = 7 plus white at 55 / 255: 7 + 55 = 62.
+    EXPECT_EQ(target[0], 62);
+    opaque.draw(&context, CRect(0, 0, 2, 1));
+    EXPECT_EQ(target, (std::vector<std::uint8_t>{9, 19, 29, 255, 9, 19, 29, 255}));
+}
+
 TEST(PngCodec, EncodesAndDecodesBothLayouts) {
     const std::vector<std::uint8_t> pixels = {1, 2, 3, 4, 250, 251, 252, 253,
                                               0, 0, 0, 0, 9,   8,   7,   255};
