@@ -17,196 +17,80 @@ struct Change {
 
 enum class Call { kPoint, kBlended, kPixel };
 
+struct Colour {
+    float red, green, blue;
+};
+struct Opacity {
+    float blue, green, red;
+};
+
 struct SplatCase {
     const char* name;
     Call call;
     float x, y;
-    float red, green, blue;
-    float opacityBlue, opacityGreen, opacityRed;
+    Colour value;
+    Opacity opacity;
     std::vector<Change> changes; // every other pixel keeps its bytes
 };
+
+constexpr Colour kValue = {200, 100, 40};
+constexpr Opacity kOpaque = {255, 255, 255}, kClear = {0, 0, 0}, kMixed = {255, 127.5f, 0};
 
 // A 6 x 5 surface of (blue 10, green 20, red 30, alpha 77). Weights at (1.25, 2.5) are 0.375 on
 // the left column and 0.125 on the right, both rows; at 0.375 and opacity 255, blue becomes
 // 0.625 * 10 + 0.375 * 40 = 21.25, green 12.5 + 37.5 = 50, red 18.75 + 75 = 93.75; at 0.125,
-// 13.75, 30 and 51.25 (all exact in float, then truncated).
+// 13.75, 30 and 51.25 (all exact in float, then truncated). Opacity 0 adds w * value.
+// clang-format off
 const SplatCase kSplatCases[] = {
-    {"integer position puts the whole weight on one pixel",
-     Call::kPoint,
-     3,
-     2,
-     200,
-     100,
-     40,
-     255,
-     255,
-     255,
+    {"integer position puts the whole weight on one pixel", Call::kPoint, 3, 2, kValue, kOpaque,
      {{3, 2, 40, 100, 200}}},
-    {"bilinear weights at a quarter and a half",
-     Call::kPoint,
-     1.25f,
-     2.5f,
-     200,
-     100,
-     40,
-     255,
-     255,
-     255,
+    {"bilinear weights at a quarter and a half", Call::kPoint, 1.25f, 2.5f, kValue, kOpaque,
      {{1, 2, 21, 50, 93}, {2, 2, 13, 30, 51}, {1, 3, 21, 50, 93}, {2, 3, 13, 30, 51}}},
-    {"opacity 0 adds the weighted value",
-     Call::kPoint,
-     1.25f,
-     2.5f,
-     200,
-     100,
-     40,
-     0,
-     0,
-     0,
+    {"opacity 0 adds the weighted value", Call::kPoint, 1.25f, 2.5f, kValue, kClear,
      {{1, 2, 25, 57, 105}, {2, 2, 15, 32, 55}, {1, 3, 25, 57, 105}, {2, 3, 15, 32, 55}}},
-    {"opacity 0 saturates at 255",
-     Call::kPoint,
-     0,
-     0,
-     250,
-     250,
-     250,
-     0,
-     0,
-     0,
+    {"opacity 0 saturates at 255", Call::kPoint, 0, 0, {250, 250, 250}, kClear,
      {{0, 0, 255, 255, 255}}},
-    {"value is not scaled by opacity (blue 255, green half, red 0)",
-     Call::kPoint,
-     2,
-     1,
-     200,
-     100,
-     40,
-     255,
-     127.5f,
-     0,
-     {{2, 1, 40, 110, 230}}},
-    {"x in the last column draws nothing", Call::kPoint, 5, 1, 200, 100, 40, 255, 255, 255, {}},
-    {"x half a pixel left of it draws both columns",
-     Call::kPoint,
-     4.5f,
-     1,
-     200,
-     100,
-     40,
-     255,
-     255,
-     255,
+    {"value is not scaled by opacity (blue 255, green half, red 0)", Call::kPoint, 2, 1, kValue,
+     kMixed, {{2, 1, 40, 110, 230}}},
+    {"x in the last column draws nothing", Call::kPoint, 5, 1, kValue, kOpaque, {}},
+    {"x half a pixel left of it draws both columns", Call::kPoint, 4.5f, 1, kValue, kOpaque,
      {{4, 1, 25, 60, 115}, {5, 1, 25, 60, 115}}},
-    {"negative x draws nothing", Call::kPoint, -0.5f, 1, 200, 100, 40, 255, 255, 255, {}},
-    {"negative y draws nothing", Call::kPoint, 2, -0.25f, 200, 100, 40, 255, 255, 255, {}},
-    {"y far below lands wholly on the second-last row",
-     Call::kPoint,
-     2,
-     100,
-     200,
-     100,
-     40,
-     255,
-     255,
-     255,
+    {"negative x draws nothing", Call::kPoint, -0.5f, 1, kValue, kOpaque, {}},
+    {"negative y draws nothing", Call::kPoint, 2, -0.25f, kValue, kOpaque, {}},
+    {"y far below lands wholly on the second-last row", Call::kPoint, 2, 100, kValue, kOpaque,
      {{2, 3, 40, 100, 200}}},
-    {"y in the last row lands on the second-last",
-     Call::kPoint,
-     2,
-     3.75f,
-     200,
-     100,
-     40,
-     255,
-     255,
-     255,
+    {"y in the last row lands on the second-last", Call::kPoint, 2, 3.75f, kValue, kOpaque,
      {{2, 3, 40, 100, 200}}},
-    {"blended: y in the last row draws nothing",
-     Call::kBlended,
-     2,
-     4,
-     200,
-     100,
-     40,
-     255,
-     255,
-     255,
-     {}},
-    {"blended: y far below draws nothing", Call::kBlended, 2, 100, 200, 100, 40, 255, 255, 255, {}},
-    {"blended: half a pixel above the last row draws both",
-     Call::kBlended,
-     2,
-     3.5f,
-     200,
-     100,
-     40,
-     255,
-     255,
-     255,
-     {{2, 3, 25, 60, 115}, {2, 4, 25, 60, 115}}},
-    {"blended: the value is weighted by its opacity",
-     Call::kBlended,
-     2,
-     1,
-     200,
-     100,
-     40,
-     255,
-     127.5f,
-     0,
+    {"blended: y in the last row draws nothing", Call::kBlended, 2, 4, kValue, kOpaque, {}},
+    {"blended: y far below draws nothing", Call::kBlended, 2, 100, kValue, kOpaque, {}},
+    {"blended: half a pixel above the last row draws both", Call::kBlended, 2, 3.5f, kValue,
+     kOpaque, {{2, 3, 25, 60, 115}, {2, 4, 25, 60, 115}}},
+    {"blended: the value is weighted by its opacity", Call::kBlended, 2, 1, kValue, kMixed,
      {{2, 1, 40, 60, 30}}},
-    {"blended: x in the last column draws nothing",
-     Call::kBlended,
-     5,
-     1,
-     200,
-     100,
-     40,
-     255,
-     255,
-     255,
-     {}},
-    {"pixel: source-over per channel",
-     Call::kPixel,
-     1,
-     1,
-     200,
-     100,
-     40,
-     255,
-     127.5f,
-     0,
-     {{1, 1, 40, 60, 30}}},
-    {"pixel: the last pixel is drawn",
-     Call::kPixel,
-     5,
-     4,
-     200,
-     100,
-     40,
-     255,
-     255,
-     255,
+    {"blended: x in the last column draws nothing", Call::kBlended, 5, 1, kValue, kOpaque, {}},
+    {"pixel: source-over per channel", Call::kPixel, 1, 1, kValue, kMixed, {{1, 1, 40, 60, 30}}},
+    {"pixel: the last pixel is drawn", Call::kPixel, 5, 4, kValue, kOpaque,
      {{5, 4, 40, 100, 200}}},
-    {"pixel: left of the surface", Call::kPixel, -1, 0, 200, 100, 40, 255, 255, 255, {}},
-    {"pixel: right of the surface", Call::kPixel, 6, 0, 200, 100, 40, 255, 255, 255, {}},
-    {"pixel: above the surface", Call::kPixel, 0, -1, 200, 100, 40, 255, 255, 255, {}},
-    {"pixel: below the surface", Call::kPixel, 0, 5, 200, 100, 40, 255, 255, 255, {}},
+    {"pixel: left of the surface", Call::kPixel, -1, 0, kValue, kOpaque, {}},
+    {"pixel: right of the surface", Call::kPixel, 6, 0, kValue, kOpaque, {}},
+    {"pixel: above the surface", Call::kPixel, 0, -1, kValue, kOpaque, {}},
+    {"pixel: below the surface", Call::kPixel, 0, 5, kValue, kOpaque, {}},
 };
+// clang-format on
 
 void run(CDIB& s, const SplatCase& c) {
     switch (c.call) {
     case Call::kPoint:
-        s.splatPoint(c.x, c.y, c.red, c.green, c.blue, c.opacityBlue, c.opacityGreen, c.opacityRed);
+        s.splatPoint(c.x, c.y, c.value.red, c.value.green, c.value.blue, c.opacity.blue,
+                     c.opacity.green, c.opacity.red);
         break;
     case Call::kBlended:
-        s.splatPointBlended(c.x, c.y, c.red, c.green, c.blue, c.opacityBlue, c.opacityGreen,
-                            c.opacityRed);
+        s.splatPointBlended(c.x, c.y, c.value.red, c.value.green, c.value.blue, c.opacity.blue,
+                            c.opacity.green, c.opacity.red);
         break;
     case Call::kPixel:
-        s.blendPixel(static_cast<int>(c.x), static_cast<int>(c.y), c.red, c.green, c.blue,
-                     c.opacityBlue, c.opacityGreen, c.opacityRed);
+        s.blendPixel(static_cast<int>(c.x), static_cast<int>(c.y), c.value.red, c.value.green,
+                     c.value.blue, c.opacity.blue, c.opacity.green, c.opacity.red);
         break;
     }
 }

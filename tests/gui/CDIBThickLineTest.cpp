@@ -39,6 +39,15 @@ std::vector<std::uint8_t> filledWith(int w, int h, Bytes fill, const std::vector
 
 const Bytes kFill = {11, 20, 31, 77};
 
+// Every pixel grey want[y][x] on all three channels, alpha 0 (white drawn over a new surface).
+template <int H, int W> void expectGreys(const CDIB& s, const int (&want)[H][W]) {
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            const int v = want[y][x];
+            EXPECT_EQ(surfaceprobe::at(s, x, y), (Bytes{v, v, v, 0})) << x << ", " << y;
+        }
+}
+
 TEST(CDIBThickLine, HorizontalWidthOneAtRowCentreSetsOneRowExactly) {
     CDIB s(12, 14);
     surfaceprobe::fill(s, 11, 20, 31, 77);
@@ -75,11 +84,7 @@ TEST(CDIBThickLine, VerticalCasesWithPartialRowsAndColumns) {
         {0, 0, 191, 255, 63, 0, 0}, {0, 0, 191, 255, 63, 0, 0}, {0, 0, 95, 127, 31, 0, 0},
         {0, 0, 0, 0, 0, 0, 0},      {0, 0, 0, 0, 0, 0, 0},
     };
-    for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 7; ++x) {
-            const int v = want[y][x];
-            EXPECT_EQ(surfaceprobe::at(s, x, y), (Bytes{v, v, v, 0})) << x << ", " << y;
-        }
+    expectGreys(s, want);
 }
 
 TEST(CDIBThickLine, GeneralCaseCoverageOfADiagonalBodyIsExact) {
@@ -97,11 +102,7 @@ TEST(CDIBThickLine, GeneralCaseCoverageOfADiagonalBodyIsExact) {
         {0, 0, 0, 0, 127, 127, 0, 0, 0},       {0, 0, 0, 0, 0, 0, 0, 0, 0},
         {0, 0, 0, 0, 0, 0, 0, 0, 0},
     };
-    for (int y = 0; y < 9; ++y)
-        for (int x = 0; x < 9; ++x) {
-            const int v = want[y][x];
-            EXPECT_EQ(surfaceprobe::at(s, x, y), (Bytes{v, v, v, 0})) << x << ", " << y;
-        }
+    expectGreys(s, want);
 }
 
 TEST(CDIBThickLine, EndPointsInEitherOrderDrawTheSamePixels) {

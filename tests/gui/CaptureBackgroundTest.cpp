@@ -79,41 +79,35 @@ void expectCopy(const CDIB& target, int left, int top, int vw, int vh, int w, in
 }
 
 TEST(CaptureBackground, CopiesFromTheNearestCDIBAncestorOffsetByTheContainersPassed) {
-    Tree t;
-    CView* v = t.add(t.a, CRect(4, 1, 8, 4));
-    ASSERT_EQ(v->getParentView(), t.a);
-    CDIB target(4, 3);
-    surfaceprobe::fill(target, 238, 238, 238, 238);
-    int left = -1, top = -1;
-    EXPECT_EQ(captureBackground(v, &target, &left, &top), t.frameSurface);
-    EXPECT_EQ(left, 7);
-    EXPECT_EQ(top, 3);
-    expectCopy(target, 7, 3, 4, 3, 16, 12, 0);
-}
-
-TEST(CaptureBackground, APlainKitBitmapIsPassedOver) {
-    Tree t;
-    CView* w = t.add(t.b, CRect(2, 2, 5, 4));
-    CDIB target(3, 2);
-    surfaceprobe::fill(target, 238, 238, 238, 238);
-    int left = 0, top = 0;
-    EXPECT_EQ(captureBackground(w, &target, &left, &top), t.frameSurface);
-    EXPECT_EQ(left, 6); // 2 + 1 + 3
-    EXPECT_EQ(top, 5);  // 2 + 1 + 2
-    expectCopy(target, 6, 5, 3, 2, 16, 12, 0);
-}
-
-TEST(CaptureBackground, AContainersOwnSurfaceIsTheSourceOfItsChildren) {
-    Tree t;
-    CView* x = t.add(t.c, CRect(1, 1, 4, 3));
-    CDIB target(3, 2);
-    surfaceprobe::fill(target, 238, 238, 238, 238);
-    int left = 0, top = 0;
-    EXPECT_EQ(captureBackground(x, &target, &left, &top),
-              dynamic_cast<CDIB*>(t.c->getBackground()));
-    EXPECT_EQ(left, 1);
-    EXPECT_EQ(top, 1);
-    expectCopy(target, 1, 1, 3, 2, 8, 6, 50);
+    struct Case {
+        const char* name;
+        int parent; // 0: container A, 1: B inside A (plain kit bitmap), 2: C (own CDIB)
+        CRect view;
+        int left, top; // the view's position in the source
+        bool fromC;
+    };
+    const Case cases[] = {
+        {"through A to the frame", 0, CRect(4, 1, 8, 4), 7, 3, false},
+        {"a plain kit bitmap is passed over", 1, CRect(2, 2, 5, 4), 2 + 1 + 3, 2 + 1 + 2, false},
+        {"a container's own surface", 2, CRect(1, 1, 4, 3), 1, 1, true},
+    };
+    for (const Case& c : cases) {
+        Tree t;
+        CViewContainer* parents[3] = {t.a, t.b, t.c};
+        CView* v = t.add(parents[c.parent], c.view);
+        ASSERT_EQ(v->getParentView(), parents[c.parent]);
+        const int w = c.view.width(), h = c.view.height();
+        CDIB target(w, h);
+        surfaceprobe::fill(target, 238, 238, 238, 238);
+        int left = -1, top = -1;
+        CDIB* want = c.fromC ? dynamic_cast<CDIB*>(t.c->getBackground()) : t.frameSurface;
+        EXPECT_EQ(captureBackground(v, &target, &left, &top), want) << c.name;
+        EXPECT_EQ(left, c.left) << c.name;
+        EXPECT_EQ(top, c.top) << c.name;
+        SCOPED_TRACE(c.name);
+        expectCopy(target, c.left, c.top, w, h, c.fromC ? 8 : 16, c.fromC ? 6 : 12,
+                   c.fromC ? 50 : 0);
+    }
 }
 
 TEST(CaptureBackground, WithoutATargetOnlyFindsTheSourceAndTheOffsets) {
