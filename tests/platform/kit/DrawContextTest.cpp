@@ -217,6 +217,41 @@ TEST(CDrawContext, TextIsClippedAtEveryEdgeAndUnknownBytesDrawNothing) {
     EXPECT_EQ(context.getStringWidth("ab"), KitFont::get().stringWidth("ab"));
 }
 
+TEST(CDrawContext, TextInARectangleIsAlignedAndClippedToIt) {
+    const int w = 60, h = 20;
+    const CRect box(10, 2, 50, 18);
+    const int textWidth = KitFont::get().stringWidth("Hi");
+    struct Case {
+        CHoriTxtAlign align;
+        int startX;
+    };
+    const Case cases[] = {
+        {kLeftText, 10}, {kCenterText, 10 + (40 - textWidth) / 2}, {kRightText, 50 - textWidth}};
+    for (const Case& c : cases) {
+        std::vector<std::uint8_t> target = surface(w, h, 255, 255, 255, 255);
+        CDrawContext context(target.data(), w, h, 4 * w);
+        context.setFontColor(kBlackCColor);
+        context.drawString("Hi", box, false, c.align);
+        const CRect ink = inkBox(target, w, h);
+        // "H" has its stem in its first column and "i" its dot in its last.
+        EXPECT_EQ(ink.left, c.startX + KitFont::get().glyph('H').left) << c.align;
+        EXPECT_GE(ink.top, box.top);
+        EXPECT_LE(ink.bottom, box.bottom);
+    }
+    std::vector<std::uint8_t> target = surface(w, h, 255, 255, 255, 255);
+    CDrawContext context(target.data(), w, h, 4 * w);
+    context.setFontColor(kBlackCColor);
+    context.setFillColor(MakeCColor(0, 255, 0, 255));
+    context.drawString("WWWWWWWWWW", CRect(20, 5, 30, 15), true, kLeftText);
+    for (const auto& [x, y] : changed(target, w, h)) {
+        EXPECT_GE(x, 20);
+        EXPECT_LT(x, 30);
+        EXPECT_GE(y, 5);
+        EXPECT_LT(y, 15);
+    }
+    EXPECT_EQ(changed(target, w, h).size(), 100u) << "the opaque box is filled";
+}
+
 TEST(CDrawContext, ANullOrEmptyTargetDrawsNothing) {
     CDrawContext none(nullptr, 10, 10, 40);
     none.fillRect(CRect(0, 0, 10, 10));
