@@ -62,6 +62,7 @@ CFrame::~CFrame() {
     hoverView = nullptr;
     removeAll(true);
     window.reset();
+    attachedFlag = false;
 }
 
 void CFrame::setWindow(FrameWindow* newWindow) {
@@ -330,8 +331,10 @@ std::int32_t CFrame::onKeyUp(VstKeyCode& keyCode) {
 
 void CFrame::dispatchExpose(const CRect& rect) {
     if (!painted) {
+        // The first paint blits the whole frame.
         invalid();
         idle();
+        return;
     }
     CRect shown = rect;
     shown.bound(size);

@@ -36,6 +36,18 @@ struct Repaint : ::testing::Test {
     RecordingView* b = nullptr;
 };
 
+TEST(HeadlessFrame, AnExposeBeforeTheFirstPaintPaintsAndBlitsTheWholeFrameOnce) {
+    EventLog log;
+    CFrame fresh(CRect(0, 0, 30, 20), nullptr, nullptr);
+    auto* recording = new HeadlessWindow;
+    fresh.setWindow(recording);
+    auto* view = new RecordingView(CRect(2, 2, 10, 10), log, "v");
+    fresh.addView(view);
+    fresh.dispatchExpose(CRect(0, 0, 5, 5));
+    EXPECT_EQ(view->draws, 1);
+    EXPECT_EQ(recording->blits, (std::vector<CRect>{CRect(0, 0, 30, 20)}));
+}
+
 TEST_F(Repaint, TheFirstIdlePaintsEverythingOnce) {
     CFrame fresh(CRect(0, 0, 30, 20), nullptr, nullptr);
     auto* recording = new HeadlessWindow;
