@@ -1,5 +1,6 @@
 #include "gui/CDIB.h"
 
+#include "platform/kit/CDrawContext.h"
 #include "tests/gui/SurfaceProbe.h"
 #include "tests/support/TestResources.h"
 
@@ -106,6 +107,41 @@ TEST(CDIBSurface, ReferenceCountedLikeAnyKitBitmap) {
     s->forget();
     auto* r = new CDIB(999);
     r->forget();
+}
+
+} // namespace
+
+namespace {
+
+TEST(CDIBSurface, TheKitDrawsASurfaceMadeBySizeAsAPlainCopyFromASourceOffset) {
+    // Alpha 0 in the surface must not make it transparent: drawn as a plain copy of all bytes.
+    CDIB s(4, 3);
+    for (int i = 0; i < 4 * 3 * 4; ++i) s.pixels[i] = static_cast<std::uint8_t>(i % 4 == 3 ? 0 : i);
+    std::vector<std::uint8_t> target(6 * 5 * 4, 99);
+    CDrawContext context(target.data(), 6, 5, 6 * 4);
+    s.draw(&context, CRect(2, 1, 5, 3), CPoint(1, 1));
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 6; ++x)
+            for (int c = 0; c < 4; ++c) {
+                const bool inside = x >= 2 && x < 5 && y >= 1 && y < 3;
+                const int want = inside ? s.pixels[(y - 1 + 1) * 16 + (x - 2 + 1) * 4 + c] : 99;
+                EXPECT_EQ(target[static_cast<std::size_t>((y * 6 + x) * 4 + c)], want)
+                    << x << ", " << y << " byte " << c;
+            }
+}
+
+TEST(CDIBSurface, WhatThePrimitivesDrawIsWhatTheKitShows) {
+    // Drawing into a resource surface changes what the kit draws for it: the kit holds no
+    // second copy.
+    TestResources resources;
+    resources.addPng(807, std::vector<std::uint8_t>(2 * 2 * 4, 255), 2, 2);
+    CDIB s(807);
+    s.drawLine(0, 0, 1, 0, 0x0000FF);
+    std::vector<std::uint8_t> target(2 * 2 * 4, 0);
+    CDrawContext context(target.data(), 2, 2, 8);
+    s.draw(&context, CRect(0, 0, 2, 2));
+    EXPECT_EQ(target, (std::vector<std::uint8_t>{0, 0, 255, 255, 0, 0, 255, 255, 254, 254, 254, 255,
+                                                 254, 254, 254, 255}));
 }
 
 } // namespace
