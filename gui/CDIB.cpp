@@ -208,6 +208,7 @@ void CDIB::drawThickLine(float x0, float y0, float x1, float y1, float lineWidth
 void CDIB::drawThickVerticalLine(float x, float yTop, float yBottom, float lineWidth, int red,
                                  int green, int blue, float opacity) {
     if (!pixels || !finite({x, yTop, yBottom, lineWidth, opacity}) || !(lineWidth > 0.0f)) return;
+    if (yTop > yBottom) std::swap(yTop, yBottom);
     const float half = lineWidth * 0.5f;
     ThickLineRaster::fillRectangle({pixels, getWidth(), getHeight(), stride}, x - half, x + half,
                                    yTop, yBottom, {red, green, blue, opacity});

@@ -52,8 +52,8 @@ public:
     void drawThickLine(float x0, float y0, float x1, float y1, float lineWidth, int red, int green,
                        int blue, float opacity);
     // drawThickLine's axis-aligned cases: [x - lineWidth / 2, x + lineWidth / 2] x [yTop, yBottom]
-    // and [xLeft, xRight] x [y - lineWidth / 2, y + lineWidth / 2]; the same bytes as the general
-    // case.
+    // and [xLeft, xRight] x [y - lineWidth / 2, y + lineWidth / 2] (each pair of ends taken in
+    // either order); the same bytes as the general case.
     void drawThickVerticalLine(float x, float yTop, float yBottom, float lineWidth, int red,
                                int green, int blue, float opacity);
     void drawThickHorizontalLine(float xLeft, float xRight, float y, float lineWidth, int red,

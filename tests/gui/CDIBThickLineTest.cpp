@@ -105,6 +105,17 @@ TEST(CDIBThickLine, GeneralCaseCoverageOfADiagonalBodyIsExact) {
     expectGreys(s, want);
 }
 
+TEST(CDIBThickLine, SpecialCasesTakeTheirEndsInEitherOrder) {
+    CDIB a(7, 8), b(7, 8);
+    a.drawThickVerticalLine(3.25f, 2.25f, 5.5f, 2, 255, 255, 255, 1);
+    b.drawThickVerticalLine(3.25f, 5.5f, 2.25f, 2, 255, 255, 255, 1);
+    EXPECT_EQ(surfaceprobe::copyOf(a), surfaceprobe::copyOf(b));
+    a.drawThickHorizontalLine(0.5f, 6.25f, 6.5f, 1, 9, 9, 9, 1);
+    b.drawThickHorizontalLine(6.25f, 0.5f, 6.5f, 1, 9, 9, 9, 1);
+    EXPECT_EQ(surfaceprobe::copyOf(a), surfaceprobe::copyOf(b));
+    EXPECT_EQ(surfaceprobe::at(a, 3, 6), (Bytes{9, 9, 9, 0}));
+}
+
 TEST(CDIBThickLine, EndPointsInEitherOrderDrawTheSamePixels) {
     CDIB a(16, 12), b(16, 12);
     surfaceprobe::fill(a, 11, 20, 31, 77);
