@@ -106,7 +106,10 @@ protected:
     }
 
     // Processes `frames` samples of each signal through the Plug's audio path (both channels).
+    // The redesign is forced first: the rate limit would otherwise leave the last settings to the
+    // instance timer, which the tests do not run, depending on how fast they were made.
     void process(const std::vector<double>& left, const std::vector<double>& right) {
+        plug->parametersChanged(true);
         plug->waitForDesigns();
         std::vector<double> l = left, r = right;
         constexpr int kBlock = 512;
