@@ -50,21 +50,41 @@ int clipToRow(const Point (&c)[4], const float (&slope)[4], float top, Point (&p
     return n;
 }
 
-// The area of the row polygon inside left <= x <= left + 1: the trapezoid sums of its edges
-// clipped to the column. An edge's y at a column line comes from its slope; the clamp to the
-// row only catches the overflow of an edge narrower than a float step.
-float columnArea(const Point* poly, const float* edgeSlope, int n, float left) {
-    const float right = left + 1.0f;
-    float sum = 0.0f;
+// A row polygon's edge with an x extent, as the column sums read it.
+struct Edge {
+    Point a, b;
+    float lo, hi; // the x extent
+    float slope;  // change of y per unit of x
+};
+
+// The row polygon's edges with an x extent, in polygon order; their count.
+int edgesOf(const Point* poly, int n, Edge (&edges)[8]) {
+    int m = 0;
     for (int i = 0; i < n; ++i) {
         const Point& a = poly[i];
         const Point& b = poly[i + 1 == n ? 0 : i + 1];
         if (a.x == b.x) continue;
-        const float xs = std::clamp(a.x, left, right);
-        const float xe = std::clamp(b.x, left, right);
-        if (xs == xe) continue;
-        const float ys = xs == a.x ? a.y : std::clamp(a.y + (xs - a.x) * edgeSlope[i], 0.0f, 1.0f);
-        const float ye = xe == b.x ? b.y : std::clamp(a.y + (xe - a.x) * edgeSlope[i], 0.0f, 1.0f);
+        edges[m++] = {a, b, std::min(a.x, b.x), std::max(a.x, b.x), (b.y - a.y) / (b.x - a.x)};
+    }
+    return m;
+}
+
+// The area of the row polygon inside left <= x <= left + 1: the trapezoid sums of its edges
+// clipped to the column (an edge wholly left or right of it adds nothing). An edge's y at a
+// column line comes from its slope; the clamp to the row only catches the overflow of an edge
+// narrower than a float step.
+float columnArea(const Edge* edges, int m, float left) {
+    const float right = left + 1.0f;
+    float sum = 0.0f;
+    for (int i = 0; i < m; ++i) {
+        const Edge& e = edges[i];
+        if (e.hi <= left || e.lo >= right) continue;
+        const float xs = std::clamp(e.a.x, left, right);
+        const float xe = std::clamp(e.b.x, left, right);
+        const float ys =
+            xs == e.a.x ? e.a.y : std::clamp(e.a.y + (xs - e.a.x) * e.slope, 0.0f, 1.0f);
+        const float ye =
+            xe == e.b.x ? e.b.y : std::clamp(e.a.y + (xe - e.a.x) * e.slope, 0.0f, 1.0f);
         sum += (ys + ye) * (xe - xs);
     }
     return std::fabs(sum) * 0.5f;
@@ -107,20 +127,17 @@ void ThickLineRaster::fillBody(const Plane& plane, const Point (&c)[4], const fl
         const int n = clipToRow(c, slope, static_cast<float>(r), poly);
         if (n < 3) continue;
         float minX = poly[0].x, maxX = poly[0].x;
-        float edgeSlope[8];
-        for (int i = 0; i < n; ++i) {
-            const Point& a = poly[i];
-            const Point& b = poly[i + 1 == n ? 0 : i + 1];
-            minX = std::min(minX, a.x);
-            maxX = std::max(maxX, a.x);
-            edgeSlope[i] = a.x == b.x ? 0.0f : (b.y - a.y) / (b.x - a.x);
+        for (int i = 1; i < n; ++i) {
+            minX = std::min(minX, poly[i].x);
+            maxX = std::max(maxX, poly[i].x);
         }
         int c0 = 0, c1 = 0;
         if (!cellRange(minX, maxX, plane.width, c0, c1)) continue;
+        Edge edges[8];
+        const int m = edgesOf(poly, n, edges);
         std::uint8_t* row = plane.pixels + static_cast<std::ptrdiff_t>(r) * plane.stride;
         for (int col = c0; col < c1; ++col) {
-            const int k =
-                weightOf(columnArea(poly, edgeSlope, n, static_cast<float>(col)), p.opacity);
+            const int k = weightOf(columnArea(edges, m, static_cast<float>(col)), p.opacity);
             if (k != 0) blendPixel(row + 4 * col, p, k);
         }
     }
