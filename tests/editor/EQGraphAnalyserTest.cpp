@@ -191,6 +191,47 @@ TEST_F(GraphAnalyser, LevelScaleStartsAtMinusZero) {
     EXPECT_TRUE(samePixels(composed, expected));
 }
 
+// "Analyser Display" Filled, Outlined, Both and 3 (nothing) over a sine, against the frame with
+// the scale alone; "Analyser Colour" Red draws the second channel red.
+TEST_F(GraphAnalyser, DisplayModesAndTheSecondChannelsColour) {
+    std::vector<double> left = testsignals::noise<double>(3 * EQGraph::kFftSize, 5u);
+    std::vector<double> right = testsignals::noise<double>(3 * EQGraph::kFftSize, 6u, 0.05);
+    process(left, right);
+    Display d;
+    d.graph = 3;
+    d.hideHandles = 1;
+    d.analyser = 3;
+    graph->setDisplayFlags(d.word());
+    const std::vector<std::uint8_t> scaleOnly = snapshot(render());
+    auto changed = [&](const std::vector<std::uint8_t>& a) {
+        int n = 0;
+        for (std::size_t i = 0; i < a.size(); i += 4)
+            n += std::memcmp(&a[i], &scaleOnly[i], 3) != 0;
+        return n;
+    };
+    int counts[3] = {};
+    for (int mode = 0; mode < 3; ++mode) {
+        d.analyser = mode;
+        graph->setDisplayFlags(d.word());
+        counts[mode] = changed(snapshot(render()));
+    }
+    EXPECT_GT(counts[1], 0);
+    EXPECT_GT(counts[0], counts[1]); // the fill covers more than the outline
+    EXPECT_GE(counts[2], counts[0]);
+    // Filled, red second channel: under the quieter right channel's top both fills overlap, the
+    // red over the white.
+    d.analyser = 0;
+    d.red = 1;
+    graph->setDisplayFlags(d.word());
+    const CDIB& red = render();
+    const int x = 300;
+    const int y = kHeight - 2;
+    const std::uint8_t* p = pixel(red, x, y);
+    EXPECT_EQ(p[2], 255);
+    EXPECT_EQ(p[1], 0);
+    EXPECT_EQ(p[0], 0);
+}
+
 // Fault: after the sample rate drops, a window zoomed beyond the new half rate read bins past
 // the end of the 4097 levels. Columns beyond the last bin read the last bin.
 TEST_F(GraphAnalyser, AStaleWindowAfterARateDropReadsOnlyItsBins) {
