@@ -143,8 +143,16 @@ TEST_F(GraphLabels, TextIgnoresTheNumericLocale) {
         {20, 40, 60, 80, 100, 200, 400, 600, 800, 1000, 2000, 4000, 6000, 8000, 10000, 20000},
         18.0f);
     const bool same = samePixels(*graph->getWorkSurface(), expected);
+    // The readouts and the analyser's scale: the same frame as in the C locale.
+    d.readout = 3;
+    graph->setDisplayFlags(d.word());
+    graph->setAnalyserOn(true);
+    CPoint inside(kLeft + 123, kTop + 45);
+    graph->onMouseMoved(inside, 0);
+    const std::vector<std::uint8_t> withComma = snapshot(renderFresh());
     std::setlocale(LC_NUMERIC, "C");
     EXPECT_TRUE(same);
+    EXPECT_EQ(snapshot(renderFresh()), withComma);
 }
 
 // A section peak above the scale widens the axis at the next grid recomputation only, and
