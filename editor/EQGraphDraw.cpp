@@ -59,8 +59,9 @@ float EQGraph::roundUpDbRange(float dB) {
     const double v = std::floor(static_cast<double>(std::fabs(dB)) + 0.9);
     if (std::isnan(v) || v <= 3.0) return 3.0f;
     if (v <= 6.0) return 6.0f;
-    // A scale or a peak beyond any real setting still gives a finite axis.
-    if (!(v < 1e6)) return 1e6f;
+    // A peak beyond any float magnitude (about 770 dB) still gives a finite axis of a few
+    // hundred lines.
+    if (!(v < 1200.0)) return 1200.0f;
     return static_cast<float>(std::ceil(v / 6.0) * 6.0);
 }
 
