@@ -32,6 +32,12 @@ double clampUnit(double v) {
     return v < 1.0 ? v : 1.0;
 }
 
+// A bin position limited to 0 .. lastBin (NaN to 0).
+double clampBin(double u, int lastBin) {
+    if (!(u > 0.0)) return 0.0;
+    return u < lastBin ? u : lastBin;
+}
+
 // Level of each bin below 0 dB in units of the depth, after the tilt about 1 kHz, clamped to
 // 0 .. 1. The last entry, at half the sample rate, holds the Nyquist term, so that a column
 // at the right end interpolates between two real bins.
@@ -152,8 +158,13 @@ void EQGraph::updateAnalyser() {
 
     // Bins per column: u = f / binHz. A window reaching past half the sample rate (a sample
     // rate just lowered, before the zoom limits apply again) reads the last bin there.
+    // Where a column spans more than one bin (the upper octaves: at 44.1 kHz a column near
+    // 15 kHz covers some 37 bins), the loudest bin within its half-column either side counts as
+    // well: the interpolation alone samples the spectrum between tones there, and a full-scale
+    // 15 kHz sine would show nothing.
     const double span = std::log(maxFrequency / minFrequency);
     const double binsPerHz = static_cast<double>(kFftSize) / (2.0 * nyquist);
+    const double halfColumn = std::exp(span * 0.5 / width);
     const int lastBin = kBinCount - 1;
     std::vector<double>* columns[2] = {&analyserLevelL, &analyserLevelR};
     for (int c = 0; c < 2; ++c) {
@@ -163,13 +174,16 @@ void EQGraph::updateAnalyser() {
         const double* v = bin[c];
         for (int x = 0; x < count; ++x) {
             const double f = minFrequency * std::exp(span * x / width);
-            double u = f * binsPerHz;
-            if (!(u > 0.0)) u = 0.0; // NaN included
-            if (u > lastBin) u = lastBin;
+            const double u = clampBin(f * binsPerHz, lastBin);
             int i = static_cast<int>(u);
             if (i >= lastBin) i = lastBin - 1;
             const double t = u - i;
-            const double a = (1.0 - t) * v[i] + t * v[i + 1];
+            double a = (1.0 - t) * v[i] + t * v[i + 1];
+            const double low = clampBin(u / halfColumn, lastBin);
+            const double high = clampBin(u * halfColumn, lastBin);
+            if (high - low > 1.0)
+                for (int k = static_cast<int>(std::ceil(low)); k <= static_cast<int>(high); ++k)
+                    a = v[k] < a ? v[k] : a;
             double& l = level[static_cast<std::size_t>(x)];
             l = clampUnit(l * decay);
             if (1.0 - a > l) l = 1.0 - a;

@@ -55,14 +55,15 @@ protected:
 TEST_F(GraphAnalyser, AFullScaleSinePeaksInTheColumnNearestItsFrequency) {
     render(); // the axis ends at half the sample rate
     // Half the amplitude through the window's coherent gain (its mean, about sqrt(2 pi / 12) / 2
-    // = 0.362 for beta 12) is -14.85 dB in the tone's bin.
-    const double top = 1.0 - 14.85 / 96.0;
-    // About 102 Hz, 1 kHz and 3 kHz at 44.1 kHz: the columns there lie closer together than the
-    // window's main lobe is wide (higher up they step over whole lobes).
+    // = 0.362 for beta 12) is about -14.9 dB in the tone's bin.
+    const double top = 1.0 - 14.9 / 96.0;
+    // About 102 Hz, 1 kHz, 3 kHz, 5 kHz and 15 kHz at 44.1 kHz. Below about 2 kHz a column is
+    // narrower than a bin and interpolates, so the nearest column lies up to half a column off
+    // the bin; above, a column takes the loudest bin it spans, the tone's own.
     const struct {
         int bin;
-        double tolerance; // the nearest column lies up to half a column off the bin
-    } tones[] = {{19, 0.005}, {186, 0.04}, {557, 0.7}}; // at 3 kHz the lobe falls steeply
+        double tolerance;
+    } tones[] = {{19, 0.005}, {186, 0.04}, {557, 1e-12}, {929, 1e-12}, {2787, 1e-12}};
     for (const auto& tone : tones) {
         const double f0 = tone.bin * 44100.0 / EQGraph::kFftSize;
         SCOPED_TRACE(f0);
@@ -71,8 +72,10 @@ TEST_F(GraphAnalyser, AFullScaleSinePeaksInTheColumnNearestItsFrequency) {
         const int column = nearestColumn(f0);
         EXPECT_EQ(peakColumn(left()), column);
         EXPECT_EQ(peakColumn(graph->analyserLevelR), column);
-        EXPECT_LE(left()[static_cast<std::size_t>(column)], top + 0.005);
-        EXPECT_GE(left()[static_cast<std::size_t>(column)], top - tone.tolerance);
+        const double peak = 1.0 - graph->binLevelL[static_cast<std::size_t>(tone.bin)];
+        EXPECT_NEAR(peak, top, 0.005);
+        EXPECT_LE(left()[static_cast<std::size_t>(column)], peak + 1e-12);
+        EXPECT_GE(left()[static_cast<std::size_t>(column)], peak - tone.tolerance);
         // Far from the tone the side lobes lie below the 96 dB scale.
         EXPECT_EQ(left()[static_cast<std::size_t>(nearestColumn(f0 * 8.0))], 0.0);
     }
