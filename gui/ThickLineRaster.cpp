@@ -151,19 +151,50 @@ void ThickLineRaster::fillRectangle(const Plane& plane, float left, float right,
     int r0 = 0, r1 = 0, c0 = 0, c1 = 0;
     if (!cellRange(top, bottom, plane.height, r0, r1)) return;
     if (!cellRange(left, right, plane.width, c0, c1)) return;
-    for (int r = r0; r < r1; ++r) {
-        const float rowTop = static_cast<float>(r);
-        // The top and bottom edges' y in the row, doubled as in the trapezoid sum.
-        const float t = std::max(top, rowTop) - rowTop;
-        const float b = std::min(bottom, rowTop + 1.0f) - rowTop;
-        const float top2 = t + t, bottom2 = b + b;
-        std::uint8_t* row = plane.pixels + static_cast<std::ptrdiff_t>(r) * plane.stride;
-        for (int col = c0; col < c1; ++col) {
-            const float cl = static_cast<float>(col);
-            const float lo = std::max(left, cl), hi = std::min(right, cl + 1.0f);
-            const float area = std::fabs(top2 * (lo - hi) + bottom2 * (hi - lo)) * 0.5f;
-            const int k = weightOf(area, p.opacity);
-            if (k != 0) blendPixel(row + 4 * col, p, k);
+    // A pixel's area depends on its row only through the two edges' y in it. Every row r strictly
+    // between the first and the last lies wholly inside [top, bottom] (r >= floor(top) + 1 > top
+    // and r + 1 <= ceil(bottom) - 1 < bottom), so t = 0 and b = 1 there exactly: those rows share
+    // one weight per column, computed once, and are blended column by column.
+    constexpr int kRun = 64;
+    for (int run = c0; run < c1; run += kRun) {
+        const int count = std::min(kRun, c1 - run);
+        float lo[kRun], hi[kRun];
+        for (int i = 0; i < count; ++i) {
+            const float cl = static_cast<float>(run + i);
+            lo[i] = std::max(left, cl);
+            hi[i] = std::min(right, cl + 1.0f);
         }
+        int weights[kRun];
+        // The doubled y of the top and bottom edges in a row, as in the trapezoid sum.
+        const auto rowWeights = [&](float top2, float bottom2) {
+            for (int i = 0; i < count; ++i) {
+                const float area =
+                    std::fabs(top2 * (lo[i] - hi[i]) + bottom2 * (hi[i] - lo[i])) * 0.5f;
+                weights[i] = weightOf(area, p.opacity);
+            }
+        };
+        const auto edgeRow = [&](int r) {
+            const float rowTop = static_cast<float>(r);
+            const float t = std::max(top, rowTop) - rowTop;
+            const float b = std::min(bottom, rowTop + 1.0f) - rowTop;
+            rowWeights(t + t, b + b);
+            std::uint8_t* pixel =
+                plane.pixels + static_cast<std::ptrdiff_t>(r) * plane.stride + 4 * run;
+            for (int i = 0; i < count; ++i, pixel += 4)
+                if (weights[i] != 0) blendPixel(pixel, p, weights[i]);
+        };
+        edgeRow(r0);
+        if (r1 - r0 > 2) {
+            rowWeights(0.0f, 2.0f);
+            const std::ptrdiff_t stride = plane.stride;
+            std::uint8_t* first = plane.pixels + static_cast<std::ptrdiff_t>(r0 + 1) * stride;
+            for (int i = 0; i < count; ++i) {
+                const int k = weights[i];
+                if (k == 0) continue;
+                std::uint8_t* pixel = first + 4 * (run + i);
+                for (int r = r0 + 1; r < r1 - 1; ++r, pixel += stride) blendPixel(pixel, p, k);
+            }
+        }
+        if (r1 - r0 > 1) edgeRow(r1 - 1);
     }
 }

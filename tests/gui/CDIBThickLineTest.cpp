@@ -277,6 +277,53 @@ TEST(CDIBThickLine, SpecialCasesGiveTheGeneralRoutinesBytesOnRandomRectangles) {
     }
 }
 
+// Rectangles wider than the rectangle routine's run of columns and taller than three rows: the
+// rows between the first and the last share their weights, runs of columns follow each other.
+TEST(CDIBThickLine, WideAndTallSpecialCasesGiveTheGeneralRoutinesBytes) {
+    struct Case {
+        bool vertical;
+        float along0, along1, across, width;
+    };
+    const Case cases[] = {
+        {false, -3.3f, 141.7f, 5.25f, 4.5f}, {false, 0.0f, 150.0f, 6.0f, 10.0f},
+        {false, 63.5f, 129.25f, 2.0f, 3.0f}, {true, -2.75f, 13.5f, 70.25f, 131.5f},
+        {true, 0.0f, 12.0f, 64.0f, 128.0f},  {true, 3.0f, 4.5f, 100.5f, 99.0f},
+    };
+    constexpr int kW = 150, kH = 12;
+    std::mt19937 rng(4106);
+    std::uniform_int_distribution<int> byte(0, 255);
+    for (const Case& k : cases) {
+        CDIB special(kW, kH), general(kW, kH);
+        for (int i = 0; i < kW * kH * 4; ++i)
+            special.pixels[i] = general.pixels[i] = static_cast<std::uint8_t>(byte(rng));
+        const int red = byte(rng), green = byte(rng), blue = byte(rng);
+        const float opacity = 0.8f, half = k.width * 0.5f;
+        const float lo = std::min(k.along0, k.along1), hi = std::max(k.along0, k.along1);
+        if (k.vertical) {
+            special.drawThickVerticalLine(k.across, k.along0, k.along1, k.width, red, green, blue,
+                                          opacity);
+            const float l = k.across - half, r = k.across + half;
+            const ThickLineRaster::Point c[4] = {{r, lo}, {l, lo}, {l, hi}, {r, hi}};
+            const float s[4] = {0, -kInf, 0, -kInf};
+            ThickLineRaster::fillBody({general.pixels, kW, kH, general.stride}, c, s,
+                                      {red, green, blue, opacity});
+        } else {
+            special.drawThickHorizontalLine(k.along0, k.along1, k.across, k.width, red, green, blue,
+                                            opacity);
+            const float t = k.across - half, b = k.across + half;
+            const ThickLineRaster::Point c[4] = {{lo, t}, {lo, b}, {hi, b}, {hi, t}};
+            const float s[4] = {kInf, -0.0f, kInf, -0.0f};
+            ThickLineRaster::fillBody({general.pixels, kW, kH, general.stride}, c, s,
+                                      {red, green, blue, opacity});
+        }
+        EXPECT_EQ(surfaceprobe::copyOf(special), surfaceprobe::copyOf(general))
+            << (k.vertical ? "vertical " : "horizontal ") << k.along0 << ", " << k.along1
+            << " across " << k.across << " width " << k.width << "\n"
+            << surfaceprobe::differences(surfaceprobe::copyOf(general),
+                                         surfaceprobe::copyOf(special), kW);
+    }
+}
+
 // ---- Coverage and colour limits: bytes never wrap.
 
 TEST(CDIBThickLine, WeightIsLimitedToZeroToOne) {
