@@ -154,12 +154,11 @@ void matchedSection(const double* sec, double fs, double* out) {
     out[0] = num[0], out[1] = num[1], out[2] = num[2], out[3] = poles[0], out[4] = poles[1];
 }
 
-// Sections of a prototype; orders outside 1..8 must not write past the four sections callers hold.
+} // namespace
+
 int prototypeSections(int order) {
     return std::clamp(sectionsForOrder(order), 0, kMaxSections);
 }
-
-} // namespace
 
 float analogSectionsMagnitude(const double* sections, int numSections, float f) {
     if (f == 0.0f) return 0.0f;

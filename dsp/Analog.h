@@ -14,6 +14,10 @@
 void analogPrototype(double* out, int bypass, int type, float frequency, float gainDb, float q,
                      float shift, float interactionDb, int order);
 
+// The number of sections analogPrototype writes for an order: (order + 1) / 2, limited to 0..4,
+// so that orders outside 1..8 never write past the four sections callers hold.
+int prototypeSections(int order);
+
 // |H(j f)| of the whole prototype; 0 at exactly f = 0 and where a denominator vanishes.
 float analogMagnitude(float f, int bypass, int type, float frequency, float gainDb, float q,
                       float shift, float interactionDb, int order);

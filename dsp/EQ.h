@@ -2,6 +2,8 @@
 
 #include "dsp/FilterType.h"
 
+#include <cstdint>
+
 // The interface of one filter: parameters, design, processing and response queries.
 //
 // Threads: the parameter fields, the setters, update() and every query belong to the control
@@ -65,4 +67,18 @@ protected:
     float shift = 0.5f;
     float interaction = 0.0f;
     float sampleRate = 44100.0f;
+
+private:
+    // The analogue prototype the last magnitude query built, and the bit patterns of the
+    // parameters it was built from (bypass as queried): the graph asks for hundreds of
+    // frequencies of the same parameters each frame, and the prototype is a pure function of
+    // them, so reusing it gives the same bits. Written by the magnitude query, on the control
+    // side like every query.
+    struct PrototypeCache {
+        bool valid = false;
+        std::uint32_t key[8] = {};
+        int numSections = 0;
+        double sections[kMaxSections * kAnalogSectionSize] = {};
+    };
+    PrototypeCache magnitudePrototype;
 };

@@ -13,6 +13,7 @@ solvanta_install_build_deps() {
 solvanta_install_deps() {
     solvanta_install_build_deps
     solvanta_install_packages libgtest-dev libgmock-dev libbenchmark-dev libfftw3-dev gnuplot-nox \
+        libfreetype-dev fonts-liberation2 \
         clang libclang-rt-14-dev locales
 }
 

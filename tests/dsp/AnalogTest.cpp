@@ -1,10 +1,13 @@
 #include "dsp/Analog.h"
+#include "dsp/EQ.h"
 #include "dsp/FilterType.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <complex>
+#include <cstring>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -169,6 +172,49 @@ TEST(AnalogPhase, IsTheSumOfTheSectionsArguments) {
 TEST(AnalogMagnitude, IsZeroAtZeroFrequency) {
     EXPECT_EQ(analogMagnitude(0.0f, 0, kTypeBell, 1000.0f, 6.0f, 1.0f, 0.0f, 0.0f, 2), 0.0f);
     EXPECT_EQ(analogMagnitude(0.0f, 1, kTypeFlat, 1000.0f, 0.0f, 1.0f, 0.0f, 0.0f, 2), 0.0f);
+}
+
+// The filter keeps the prototype of its last magnitude query: after every change of a parameter
+// (and of the bypass flag as queried) its magnitudes are those of a prototype built afresh, bit
+// for bit, at the frequencies the graph asks for.
+TEST(AnalogMagnitude, FilterQueryFollowsEveryParameterChangeBitForBit) {
+    EQ eq;
+    const std::vector<float> grid = logGrid(10.0, 30000.0, 37);
+    const float nan = std::nanf("");
+    const std::vector<std::pair<const char*, std::function<void()>>> steps = {
+        {"initial", [] {}},
+        {"bell", [&] { eq.setBypass(0), eq.setType(kTypeBell), eq.setGain(9.0f); }},
+        {"frequency", [&] { eq.setFrequency(2500.0f); }},
+        {"gain", [&] { eq.setGain(-4.5f); }},
+        {"gain -0", [&] { eq.setGain(-0.0f); }},
+        {"gain +0", [&] { eq.setGain(0.0f); }},
+        {"q", [&] { eq.setQ(3.0f); }},
+        {"interaction", [&] { eq.setGain(6.0f), eq.setInteraction(12.0f); }},
+        {"shelf", [&] { eq.setType(kTypeLowShelf); }},
+        {"shift", [&] { eq.setShift(80.0f); }},
+        {"low-pass", [&] { eq.setType(kTypeLPF); }},
+        {"order 5", [&] { eq.setOrder(5); }},
+        {"order 8", [&] { eq.setOrder(8); }},
+        {"order 12", [&] { eq.setOrder(12); }},
+        {"bypassed", [&] { eq.setBypass(1); }},
+        {"nan gain", [&] { eq.setGain(nan); }},
+        {"bell again", [&] { eq.setBypass(0), eq.setGain(3.0f), eq.setType(kTypeBell); }},
+    };
+    for (const auto& [name, apply] : steps) {
+        apply();
+        // Alternating bypass as queried, as the curves and the handles do.
+        for (int pass = 0; pass < 2; ++pass)
+            for (const bool ignoreBypass : {false, true, false})
+                for (const float f : grid) {
+                    const float expected = analogMagnitude(
+                        f, ignoreBypass ? 0 : eq.getBypass(), eq.getType(), eq.getFrequency(),
+                        eq.getGain(), eq.getQ(), eq.getShift(), eq.getInteraction(), eq.getOrder());
+                    const float got = eq.getAnalogMagnitude(f, ignoreBypass);
+                    EXPECT_EQ(0, std::memcmp(&expected, &got, sizeof got))
+                        << name << " at " << f << " Hz, ignoreBypass " << ignoreBypass << ": "
+                        << got << " against " << expected;
+                }
+    }
 }
 
 TEST(InteractionQ, ReturnsQExactlyAtZeroGainWhateverTheInteraction) {
