@@ -42,7 +42,8 @@ bool XmlDtdReader::read(char* begin, char* end) {
         } else if (startsWith(p, end_, "<!--")) {
             p = skipPast(p + 4, end_, "-->");
         } else if (startsWith(p, end_, "<?")) {
-            const char* close = std::search(p + 2, static_cast<const char*>(end_), "?>", "?>" + 2);
+            static const char kClose[] = "?>";
+            const char* close = std::search(p + 2, end_, kClose, kClose + 2);
             if (close != end_) context_.processingInstruction(p + 2, close);
             p = close == end_ ? end_ : close + 2;
         } else if (*p == '<') {
