@@ -17,6 +17,16 @@ bool startsWith(const char* p, const char* word) {
     return std::strncmp(p, word, std::strlen(word)) == 0;
 }
 
+// Bytes that end an attribute name: NUL (the end of the text), tab, LF, CR, space, '=', '/', '>'.
+struct NameStops {
+    bool stops[256] = {};
+    constexpr NameStops() {
+        for (const char c : {'\0', '\t', '\n', '\r', ' ', '=', '/', '>'})
+            stops[static_cast<unsigned char>(c)] = true;
+    }
+};
+constexpr NameStops kNameStops;
+
 char* find(char* p, const char* end, char c) {
     return p < end ? static_cast<char*>(std::memchr(p, c, static_cast<std::size_t>(end - p)))
                    : nullptr;
@@ -161,7 +171,8 @@ bool XmlParser::startTag(char*& s) {
 bool XmlParser::attribute(char*& p, const char* element) {
     char* const end = context_.end();
     Attribute current{p, XmlNode::emptyText(), false};
-    while (p < end && *p && !isXmlSpace(*p) && *p != '=' && *p != '/' && *p != '>') ++p;
+    // The work area ends in NUL, which stops the scan.
+    while (!kNameStops.stops[static_cast<unsigned char>(*p)]) ++p;
     if (p < end && (*p == '=' || isXmlSpace(*p))) {
         *p++ = '\0';
         while (p < end && (isXmlSpace(*p) || *p == '=')) ++p;
@@ -200,8 +211,10 @@ void XmlParser::openElement(char* name) {
     char** list = XmlNode::emptyAttributes();
     if (!attributes_.empty()) {
         const std::size_t count = attributes_.size();
-        list = new char*[2 * count + 2];
-        char* flags = new char[count + 1];
+        // One block: the pointers, then the flags they end with.
+        const std::size_t flagSlots = (count + sizeof(char*)) / sizeof(char*);
+        list = new char*[2 * count + 2 + flagSlots];
+        char* flags = reinterpret_cast<char*>(list + 2 * count + 2);
         for (std::size_t i = 0; i < count; ++i) {
             list[2 * i] = attributes_[i].name;
             list[2 * i + 1] = attributes_[i].value;
@@ -348,8 +361,7 @@ void XmlParser::freeNode(XmlNode& node) {
         char* flags = node.attributes[2 * count + 1];
         for (int i = 0; i < count; ++i)
             if (flags[i]) delete[] node.attributes[2 * i + 1];
-        delete[] flags;
-        delete[] node.attributes;
+        delete[] node.attributes; // the flags share its block
     }
     if (node.textOwned) delete[] node.text;
 }
