@@ -3,6 +3,7 @@
 #include "gui/xml/XmlDtdReader.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 

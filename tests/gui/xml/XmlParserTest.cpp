@@ -150,6 +150,9 @@ const std::vector<Case>& cases() {
          "[error near line 1]: malformed <!ATTLIST"},
         {"default without its quote", "<!DOCTYPE a [<!ATTLIST a t CDATA \"x>]><a/>", "(none)",
          "[error near line 1]: malformed <!ATTLIST"},
+        {"later subset error replaces",
+         "<!DOCTYPE a [<!ATTLIST a t CDATA bad>\n<!ATTLIST b u CDATA \"x>]><a/>", "(none)",
+         "[error near line 2]: malformed <!ATTLIST"},
         {"entity value without its quote", "<!DOCTYPE a [<!ENTITY e \"x>]><a/>", "(none)",
          "[error near line 1]: missing \""},
         // encodings
