@@ -100,13 +100,15 @@ void splat(std::uint8_t* pixels, int stride, int width, int height, float x, flo
 CDIB::CDIB(int resourceNumber) : CBitmap(CResourceDescription(resourceNumber)) {
     const std::uint8_t* image = getPixels();
     const int w = getWidth(), h = getHeight();
+    // Read before the hand-over, which forgets it: an opaque image keeps drawing by whole rows.
+    const bool allOpaque = isOpaque();
     std::uint8_t* copy = nullptr;
     if (image && w > 0 && h > 0) {
         const std::size_t bytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
         copy = new (std::nothrow) std::uint8_t[bytes];
         if (copy) std::memcpy(copy, image, bytes);
     }
-    adoptPixels(copy, w, h, 0);
+    adoptPixels(copy, w, h, 0, allOpaque);
 }
 
 CDIB::CDIB(int surfaceWidth, int surfaceHeight) : CBitmap(surfaceWidth, surfaceHeight) {
@@ -126,8 +128,8 @@ CDIB::~CDIB() {
     delete[] memory;
 }
 
-void CDIB::adoptPixels(std::uint8_t* memory, int w, int h, std::int32_t owns) {
-    setPixelHandle(memory, w, h);
+void CDIB::adoptPixels(std::uint8_t* memory, int w, int h, std::int32_t owns, bool allOpaque) {
+    setPixelHandle(memory, w, h, allOpaque);
     pixels = memory;
     stride = memory ? 4 * w : 0;
     ownsSection = memory ? owns : 0;

@@ -68,5 +68,5 @@ public:
     std::int32_t ownsSection = 0;
 
 private:
-    void adoptPixels(std::uint8_t* memory, int w, int h, std::int32_t owns);
+    void adoptPixels(std::uint8_t* memory, int w, int h, std::int32_t owns, bool allOpaque = false);
 };

@@ -14,6 +14,18 @@ unsigned channel(unsigned rgb, int shift) {
     return (rgb >> shift) & 255u;
 }
 
+// sin(j pi / 16) from square roots alone (half-angle formulas), the same bits on every platform.
+float sine16(int j) {
+    const float c4 = std::sqrt(0.5f);
+    const float c2 = std::sqrt((1 + c4) / 2), c6 = std::sqrt((1 - c4) / 2);
+    const float c1 = std::sqrt((1 + c2) / 2), c3 = std::sqrt((1 + c6) / 2);
+    const float c5 = std::sqrt((1 - c6) / 2), c7 = std::sqrt((1 - c2) / 2);
+    const float cosines[9] = {1, c1, c2, c3, c4, c5, c6, c7, 0}; // cos(k pi / 16), k = 0 .. 8
+    const int k = ((j % 32) + 32) % 32;                          // sin(k pi / 16), k = 0 .. 31
+    const float magnitude = cosines[k % 16 <= 8 ? 8 - k % 16 : k % 16 - 8];
+    return k < 16 ? magnitude : -magnitude;
+}
+
 TEST(CDIBGolden, FanOfThickLines) {
     // Twenty-four lines from one corner over a quarter turn, widths 0.5 to 4, section colours,
     // opacities 1 down to 0.3: every slope class of the general case, the two special cases at
@@ -21,8 +33,11 @@ TEST(CDIBGolden, FanOfThickLines) {
     CDIB s(96, 64);
     surfaceprobe::fill(s, 30, 24, 18, 255);
     for (int i = 0; i < 24; ++i) {
-        const float angle = static_cast<float>(i) * 1.5707964f / 23.0f;
-        const float x1 = 4.5f + 88.0f * std::cos(angle), y1 = 59.5f - 56.0f * std::sin(angle);
+        // Directions from the rational parametrisation of the circle (u = tan of half the
+        // angle), so the image needs no library sine and is the same on every platform.
+        const float u = static_cast<float>(i) / 23.0f;
+        const float c = (1 - u * u) / (1 + u * u), sn = 2 * u / (1 + u * u);
+        const float x1 = 4.5f + 88.0f * c, y1 = 59.5f - 56.0f * sn;
         const unsigned rgb = hsvToColour(static_cast<float>(i) * 15.0f, 1, 1);
         const float width = 0.5f + static_cast<float>(i % 8) * 0.5f;
         const float opacity = 1.0f - static_cast<float>(i % 3) * 0.35f;
@@ -48,7 +63,8 @@ TEST(CDIBGolden, GraphLikeMixOfPrimitives) {
     for (int x = 0; x < w; ++x) {
         const float fx = static_cast<float>(x);
         const float t = static_cast<float>(x) / fw;
-        const float band = 18.0f * std::exp(-40.0f * (t - 0.4f) * (t - 0.4f));
+        const float d = (t - 0.4f) * 8.0f;
+        const float band = 18.0f / (1.0f + d * d);
         const float sum = band - 10.0f * t;
         const float yb = fh * 0.5f - band, ys = fh * 0.5f - sum;
         s.drawThickLine(fx + 0.5f, fh * 0.5f, fx + 0.5f, yb, 1, 0, 255, 0, 0.25f);
@@ -67,8 +83,7 @@ TEST(CDIBGolden, GraphLikeMixOfPrimitives) {
     }
     float px = cx, py = cy + r;
     for (int j = 1; j <= 32; ++j) {
-        const float a = static_cast<float>(j) * 6.2831855f / 32.0f;
-        const float nx = cx + r * std::sin(a), ny = cy + r * std::cos(a);
+        const float nx = cx + r * sine16(j), ny = cy + r * sine16(j + 8);
         s.drawThickLine(px, py, nx, ny, (r - 2) / 2, 0, 0, 0, 1);
         px = nx;
         py = ny;

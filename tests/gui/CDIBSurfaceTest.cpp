@@ -145,3 +145,19 @@ TEST(CDIBSurface, WhatThePrimitivesDrawIsWhatTheKitShows) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(CDIBSurface, AnOpaqueResourceStaysOpaqueForTheKit) {
+    TestResources resources;
+    resources.addPng(808, std::vector<std::uint8_t>(3 * 2 * 4, 255), 3, 2);
+    std::vector<std::uint8_t> translucent(3 * 2 * 4, 255);
+    translucent[7] = 128;
+    resources.addPng(809, translucent, 3, 2);
+    CDIB opaque(808), notOpaque(809);
+    EXPECT_TRUE(opaque.isOpaque());
+    EXPECT_FALSE(notOpaque.isOpaque());
+    EXPECT_FALSE(opaque.getNoAlpha());
+}
+
+} // namespace
