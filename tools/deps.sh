@@ -4,6 +4,7 @@
 solvanta_install_deps() {
     solvanta_install_packages cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
         libfftw3-dev libcjson-dev libpng-dev zlib1g-dev libx11-dev gnuplot-nox \
+        libxext-dev libxfixes-dev libxtst-dev xvfb \
         libfreetype-dev fonts-liberation2 \
         clang libclang-rt-14-dev locales
 }
