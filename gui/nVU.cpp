@@ -172,7 +172,7 @@ void nVU::renderScale() {
     const int count = size.height() - 2 * kMargin;
     copySurface(*backgroundImage, *unlitImage);
     drawTicks(width, count);
-    if (count >= 0) drawLabels(width, count, exponent());
+    if (count >= 0) drawLabels(width, count);
     copySurface(*unlitImage, *litImage);
     if (count > 0) drawBars(width, count);
 }
@@ -187,18 +187,22 @@ void nVU::drawTicks(int width, int count) {
     }
 }
 
-void nVU::drawLabels(int width, int count, double k) {
+bool nVU::scaleLabel(int y, char (&text)[16]) const {
+    const int count = size.height() - 2 * kMargin;
+    const double r = count > 0 ? 1.0 - static_cast<double>(y - kMargin) / count : 0.0;
+    if (r <= 0.0) {
+        std::snprintf(text, sizeof text, "-inf");
+        return true;
+    }
+    const double db = 20.0 * std::log10(r) * exponent() + 18.0 + readoutOffset;
+    std::snprintf(text, sizeof text, "%2.0f", db);
+    return std::trunc(db) == 0.0;
+}
+
+void nVU::drawLabels(int width, int count) {
     for (int y = kMargin; y - kMargin <= count; y += kLabelStep) {
-        const double r = count > 0 ? 1.0 - static_cast<double>(y - kMargin) / count : 0.0;
         char text[16];
-        bool light = true;
-        if (r <= 0.0) {
-            std::snprintf(text, sizeof text, "-inf");
-        } else {
-            const double db = 20.0 * std::log10(r) * k + 18.0 + readoutOffset;
-            std::snprintf(text, sizeof text, "%2.0f", db);
-            light = std::trunc(db) == 0.0;
-        }
+        const bool light = scaleLabel(y, text);
         const int textWidth = font->getStringWidth(text);
         const int x0 = (width - textWidth) / 2;
         int x = x0;

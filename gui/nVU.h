@@ -63,6 +63,9 @@ public:
     int barTop(float level) const;
     // The hold marker's row for a hold (clamped as drawn).
     int holdRow(float hold) const;
+    // The scale's label at row y (every 15 rows from the top margin): "%2.0f" dB or "-inf".
+    // True when its frame is drawn light (the label reads 0 or "-inf").
+    bool scaleLabel(int y, char (&text)[16]) const;
 
     float getLevelLeft() const { return levelLeft; }
     float getLevelRight() const { return levelRight; }
@@ -80,7 +83,7 @@ public:
 
 private:
     void drawTicks(int width, int count);
-    void drawLabels(int width, int count, double k);
+    void drawLabels(int width, int count);
     void drawBars(int width, int count);
     void drawHalf(CDrawContext* context, CCoord from, CCoord to, int top);
     void drawHoldMarker(CDrawContext* context, int row, bool right);
