@@ -221,6 +221,19 @@ TEST_F(X11FrameEvents, AnOpenTextBoxHoldsTheKeyboardUntilItCloses) {
     EXPECT_EQ(host->takeParentKeyPresses(), 1);
 }
 
+TEST_F(X11FrameEvents, AFrameClosedWithItsTextBoxOpenGivesTheKeyboardBack) {
+    auto* edit = new CTextEdit(CRect(20, 111, 180, 120), nullptr, 7, "1");
+    frame->addView(edit);
+    host->moveTo(100, 115);
+    host->click(1);
+    ASSERT_TRUE(pumpUntil([&] { return window->hasKeyboardFocus(); }));
+    host->sync();
+    ASSERT_EQ(host->focus(), window->windowId());
+    frame.reset();
+    host->sync();
+    EXPECT_EQ(host->focus(), host->parent);
+}
+
 TEST_F(X11FrameEvents, AClickOnAViewThatHidesThePointerHidesItUntilTheRelease) {
     a->hidesPointer = true;
     host->moveTo(30, 40);
