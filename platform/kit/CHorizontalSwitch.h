@@ -1,36 +1,15 @@
 #pragma once
 
-#include "platform/kit/KitControl.h"
+#include "platform/kit/KitSwitch.h"
 
-#include <cstdint>
-
-// A horizontal switch as a layout builds it: one image of a strip stacked in its background
-// bitmap (from `offset`), chosen by the value among `maxPositions` positions. It is drawn by its
-// value only and takes no mouse input. Without counts given, one image is as high as the view
-// and the count is what the bitmap holds.
+// A horizontal switch as a layout builds it (see KitSwitch: drawn by its value only, no mouse
+// input).
 //
 // Threads: the UI thread only.
-class CHorizontalSwitch : public KitControl {
+class CHorizontalSwitch : public KitSwitch {
 public:
-    CHorizontalSwitch(const CRect& size, CControlListener* listener, std::int32_t tag,
-                      CBitmap* background, const CPoint& offset = CPoint(0, 0));
-    CHorizontalSwitch(const CRect& size, CControlListener* listener, std::int32_t tag,
-                      std::int32_t subPixmaps, CCoord heightOfOneImage, std::int32_t maxPositions,
-                      CBitmap* background, const CPoint& offset = CPoint(0, 0));
-
-    void draw(CDrawContext* context) override;
-
-    std::int32_t getNumSubPixmaps() const { return subPixmaps; }
-    CCoord getHeightOfOneImage() const { return heightOfOneImage; }
-    std::int32_t getMaxPositions() const { return maxPositions; }
-    const CPoint& getOffset() const { return offset; }
+    using KitSwitch::KitSwitch;
 
     bool isTypeOf(const char* type) const override;
     CView* newCopy() const override { return new CHorizontalSwitch(*this); }
-
-protected:
-    CPoint offset;
-    std::int32_t subPixmaps;
-    CCoord heightOfOneImage;
-    std::int32_t maxPositions;
 };

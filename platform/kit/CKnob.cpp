@@ -108,13 +108,6 @@ void CKnob::drawHandle(CDrawContext* context) {
     context->setFrameColor(saved);
 }
 
-void CKnob::notifyIfChanged() {
-    if (!isDirty()) return;
-    if (listener) listener->valueChanged(this);
-    // Redrawn at the next idle; until the value moves again there is nothing new to report.
-    invalid();
-}
-
 CMouseEventResult CKnob::onMouseDown(CPoint& where, const CButtonState& buttons) {
     if (!(buttons & kLButton)) return kMouseEventNotHandled;
     if (checkDefaultValue(buttons)) return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
@@ -174,16 +167,7 @@ CMouseEventResult CKnob::onMouseUp(CPoint&, const CButtonState&) {
 }
 
 bool CKnob::onWheel(const CPoint&, const float& distance, const CButtonState& buttons) {
-    if (!getMouseEnabled() || !std::isfinite(distance)) return false;
-    const float step = (buttons & kShift) ? wheelInc * 0.1f : wheelInc;
-    value += distance * step;
-    bounceValue();
-    if (isDirty()) {
-        beginEdit();
-        notifyIfChanged();
-        endEdit();
-    }
-    return true;
+    return applyWheel(distance, buttons);
 }
 
 bool CKnob::isTypeOf(const char* type) const {

@@ -58,7 +58,6 @@ protected:
     // The editor's knob mode; circular without an editor.
     std::int32_t currentKnobMode() const;
     virtual void drawHandle(CDrawContext* context);
-    void notifyIfChanged();
 
     CPoint offset;
     CBitmap* pHandle = nullptr;

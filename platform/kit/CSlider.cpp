@@ -162,22 +162,7 @@ CMouseEventResult CSlider::onMouseUp(CPoint&, const CButtonState&) {
 }
 
 bool CSlider::onWheel(const CPoint&, const float& distance, const CButtonState& buttons) {
-    if (!getMouseEnabled() || !std::isfinite(distance)) return false;
-    value += distance * ((buttons & kShift) ? wheelInc * 0.1f : wheelInc);
-    bounceValue();
-    if (isDirty()) {
-        beginEdit();
-        notifyIfChanged();
-        endEdit();
-    }
-    return true;
-}
-
-void CSlider::notifyIfChanged() {
-    if (!isDirty()) return;
-    if (listener) listener->valueChanged(this);
-    // Redrawn at the next idle; until the value moves again there is nothing new to report.
-    invalid();
+    return applyWheel(distance, buttons);
 }
 
 bool CSlider::isTypeOf(const char* type) const {

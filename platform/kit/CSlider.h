@@ -74,8 +74,6 @@ protected:
     CCoord handleLength() const { return isHorizontal() ? widthOfSlider : heightOfSlider; }
     // Value 0 at the right or at the bottom.
     bool valueFromFarEnd() const;
-    // Tells the listener when the value moved since it was last drawn or reported.
-    void notifyIfChanged();
 
     CPoint offset;
     CPoint offsetHandle;

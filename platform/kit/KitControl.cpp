@@ -2,6 +2,8 @@
 
 #include "platform/kit/CFrame.h"
 
+#include <cmath>
+
 KitControl::KitControl(const CRect& rect, CControlListener* controlListener,
                        std::int32_t controlTag, CBitmap* background)
     : CControl(rect, controlListener, controlTag, background) {}
@@ -22,4 +24,22 @@ bool KitControl::removed(CView* parent) {
     if (parentFrame) parentFrame->viewWillBeRemoved(this);
     closeOpenEdits();
     return CControl::removed(parent);
+}
+
+void KitControl::notifyIfChanged() {
+    if (!isDirty()) return;
+    if (listener) listener->valueChanged(this);
+    invalid();
+}
+
+bool KitControl::applyWheel(float distance, CButtonState buttons) {
+    if (!getMouseEnabled() || !std::isfinite(distance)) return false;
+    value += distance * ((buttons & kShift) ? wheelInc * 0.1f : wheelInc);
+    bounceValue();
+    if (isDirty()) {
+        beginEdit();
+        notifyIfChanged();
+        endEdit();
+    }
+    return true;
 }

@@ -25,4 +25,11 @@ public:
 
 protected:
     void closeOpenEdits();
+    // Tells the listener when the value moved since it was last drawn or reported, and marks it
+    // for the next idle (so the same value is not reported twice).
+    void notifyIfChanged();
+    // The kit's wheel rule: distance x wheel step (a tenth of it with Shift), limited, and when
+    // that changes the value, a report inside an edit gesture of its own. False while mouse
+    // input is off or for a distance that is not a number.
+    bool applyWheel(float distance, CButtonState buttons);
 };

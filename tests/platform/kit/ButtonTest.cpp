@@ -1,5 +1,5 @@
 #include "KitControlRecorder.h"
-#include "KitTestViews.h"
+#include "KitStripBitmap.h"
 
 #include "platform/kit/CDrawContext.h"
 #include "platform/kit/CKickButton.h"
@@ -104,22 +104,8 @@ TEST(COnOffButton, APressTogglesInsideOneGesture) {
     EXPECT_EQ(button->getValue(), 0.0f);
 }
 
-// A strip of `count` images of 2 x 2 pixels, image i filled with blue byte 10 * (i + 1).
-class StripBitmap : public PixelBitmap {
-public:
-    explicit StripBitmap(int count) : PixelBitmap(strip(count), 2, 2 * count) { setNoAlpha(true); }
-    static std::vector<std::uint8_t> strip(int count) {
-        std::vector<std::uint8_t> bytes;
-        for (int i = 0; i < count; ++i) {
-            const auto image = surface(2, 2, static_cast<std::uint8_t>(10 * (i + 1)), 0, 0, 255);
-            bytes.insert(bytes.end(), image.begin(), image.end());
-        }
-        return bytes;
-    }
-};
-
 TEST(KitImageStrips, EachControlDrawsTheImageItsStateChooses) {
-    auto* strip = new StripBitmap(5);
+    auto* strip = new StripBitmap(5, 2, 2);
     std::vector<std::uint8_t> pixels(2 * 2 * 4, 0);
     CDrawContext context(pixels.data(), 2, 2, 8);
     auto shown = [&](CControl& control) {
