@@ -25,9 +25,8 @@ struct KitElementArgs {
 };
 
 // The kit's layout elements in the order the builder tests them, each name compared without
-// regard to letter case, and the view each creates from its attributes. A name whose class is
-// not in this build yet stays listed without a maker: the builder then hands the element to the
-// product's factory as it does any name it does not know.
+// regard to letter case, and the view each creates from its attributes. Strings for the kit's
+// text buffers are cut to 255 characters.
 //
 // Threads: the UI thread (views are created there); the table itself is constant.
 class KitElementTable {
@@ -35,9 +34,9 @@ public:
     using Maker = CView* (*)(const KitElementArgs& args);
     struct Entry {
         const char* name;
-        Maker make; // null until the class exists
+        Maker make;
     };
-    // The first entry matching `name` that has a maker, or null.
+    // The first entry matching `name`, or null.
     static const Entry* find(const char* name);
     static int size();
     static const Entry& at(int index);

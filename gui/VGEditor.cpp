@@ -1,7 +1,11 @@
 #include "gui/VGEditor.h"
 
 #include "gui/BitmapCache.h"
+#include "gui/CGFrame.h"
 #include "gui/CHighlightControl.h"
+#include "gui/iCGinterface.h"
+#include "gui/iControl.h"
+#include "gui/iControlWrapper.h"
 #include "gui/xml/XmlParser.h"
 #include "platform/kit/CControl.h"
 #include "platform/kit/CFrame.h"
@@ -56,7 +60,7 @@ bool VGEditor::openXML(void* parentWindow, const char* resourceName) {
 }
 
 CFrame* VGEditor::createFrame(const CRect& size, void* parentWindow) {
-    return new CFrame(size, parentWindow, this);
+    return new CGFrame(size, parentWindow, this);
 }
 
 void VGEditor::close() {
@@ -105,19 +109,25 @@ void VGEditor::buildFromXML(const char* text, std::size_t length) {
 
 void VGEditor::rescanControls() {
     clearControls();
-    collectControls(frame);
+    collectControls(dynamic_cast<iCGinterface*>(frame));
     reapplyHighlights();
 }
 
-void VGEditor::collectControls(CViewContainer* container) {
+void VGEditor::collectControls(iCGinterface* container) {
     if (!container) return;
-    for (CCView* node = container->getFirstChild(); node; node = node->pNext) {
+    for (CCView* node = container->getChildList(); node; node = node->pNext) {
         CView* view = node->pView;
         if (auto* control = dynamic_cast<CControl*>(view)) {
             controls.push_back(control);
             tags.push_back(control->getTag());
         }
-        if (auto* inner = dynamic_cast<CViewContainer*>(view)) collectControls(inner);
+        if (auto* pageLike = dynamic_cast<iControl*>(view)) {
+            auto* wrapper = new iControlWrapper(pageLike);
+            wrappers.push_back(wrapper);
+            controls.push_back(wrapper);
+            tags.push_back(pageLike->getTag());
+        }
+        if (auto* inner = dynamic_cast<iCGinterface*>(view)) collectControls(inner);
     }
 }
 

@@ -16,6 +16,7 @@ class CDIB;
 class CFrame;
 class CView;
 class CViewContainer;
+class iCGinterface;
 struct XmlNode;
 
 // The toolkit's generic editor: its window content is built from an XML layout resource, and it
@@ -76,8 +77,10 @@ public:
     // element into the frame, then afterBuild and rescanControls. Nothing for null or empty.
     virtual void buildFromXML(const char* text, std::size_t length);
     virtual void rescanControls();
-    // Registers the controls below `container`, depth first in child order.
-    virtual void collectControls(CViewContainer* container);
+    // Registers the controls below `container`, depth first in child order: every kit control,
+    // and every iControl view through a new wrapper the editor owns; it goes on inside every
+    // toolkit container (the kit's own containers are not walked).
+    virtual void collectControls(iCGinterface* container);
     virtual void clearControls();
     // The registered control at `index`; for an index past the registry the frame's child there
     // when it is a control; null without a frame or for a negative index.
@@ -129,7 +132,7 @@ public:
     const std::map<std::int32_t, int>& getHighlights() const { return highlights; }
 
 protected:
-    // Makes the editor's frame; the kit frame until the toolkit's own frame class exists.
+    // Makes the editor's frame (a CGFrame).
     virtual CFrame* createFrame(const CRect& size, void* parentWindow);
     // Creates the kit element for `name`, or null with `matched` false for a name not in the
     // kit table.
@@ -140,7 +143,7 @@ protected:
     std::map<std::int32_t, int> highlights;
     std::vector<CControl*> controls;
     std::vector<std::int32_t> tags;
-    std::vector<CControl*> wrappers; // owned adapters of registered non-control views
+    std::vector<CControl*> wrappers; // owned adapters of the registered iControl views
 
 private:
     static std::atomic<int> liveEditorCount;

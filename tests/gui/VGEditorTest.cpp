@@ -435,3 +435,32 @@ TEST(VGEditor, DestroyingAnOpenEditorClosesItFirst) {
         EXPECT_EQ(BitmapCache::size(), 0u);
     }
 }
+
+TEST(VGEditor, PagesAreRegisteredThroughWrappersAndPlainKitContainersAreNotWalked) {
+    RecordingEffect effect;
+    auto* editor = new TestEditor(&effect);
+    editor->openXML(nullptr, "none");
+    editor->build("<ui><Page width=50 height=50 tag=kGUIPageChange pagenumber=0>"
+                  "<Lit width=5 height=5 tag=kGain/>"
+                  "<Page width=20 height=20 tag=kGUIPageChange pagenumber=1/></Page>"
+                  "<KitBox width=9 height=9><Lit tag=kMode/></KitBox><Lit tag=kMode/></ui>");
+    ASSERT_EQ(editor->getControlCount(), 4);
+    const std::int32_t expected[] = {507, 1, 507, 2};
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(editor->getControlTag(i), expected[i]) << i;
+    auto* outer = dynamic_cast<nPage*>(editor->getFrame()->getView(0));
+    ASSERT_NE(outer, nullptr);
+    auto* inner = dynamic_cast<nPage*>(outer->getView(1));
+    ASSERT_NE(inner, nullptr);
+    EXPECT_TRUE(editor->getControl(0)->isTypeOf("iControlWrapper"));
+    EXPECT_EQ(editor->getControl(0)->getViewSize(), CRect(0, 0, 50, 50));
+    // The page tag's value reaches the pages through their wrappers: page 1 shows, page 0 hides.
+    editor->setParameter(507, 1.0f);
+    EXPECT_TRUE(outer->isHidden());
+    EXPECT_FALSE(inner->isHidden());
+    EXPECT_FLOAT_EQ(editor->getControlValue(507), 1.0f);
+    // Rescans and a close delete the wrappers (ASan watches for leaks).
+    editor->rescanControls();
+    EXPECT_EQ(editor->getControlCount(), 4);
+    editor->close();
+    EXPECT_EQ(editor->getControlCount(), 0);
+}

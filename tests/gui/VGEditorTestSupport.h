@@ -3,9 +3,11 @@
 // A recording effect, test views and an editor whose factory makes them, for the tests of the
 // editor base, the view builder and the bitmap cache.
 
+#include "gui/CGViewContainer.h"
 #include "gui/CHighlightControl.h"
 #include "gui/VGEditor.h"
 #include "gui/XmlAttributes.h"
+#include "gui/nPage.h"
 #include "platform/kit/CControl.h"
 #include "platform/kit/CFrame.h"
 #include "platform/kit/CViewContainer.h"
@@ -93,7 +95,8 @@ public:
     using CControl::CControl;
 };
 
-// Factory of the test layouts: Box (a kit container), Lit, Plain, View (a plain view), and
+// Factory of the test layouts: Box (a toolkit container), KitBox (a plain kit container), Page
+// (an nPage, registered through a wrapper), Lit, Plain, View (a plain view), and
 // Echo, which records the arguments it was given and makes nothing.
 class TestEditor : public VGEditor {
 public:
@@ -102,7 +105,11 @@ public:
                                std::int32_t tag, CFrame* f, const CPoint& offset,
                                const CPoint& handleOffset, char** attributes) override {
         factoryNames.push_back(name);
-        if (XmlAttributes::equalsIgnoringCase(name, "Box")) return new CViewContainer(r, f);
+        if (XmlAttributes::equalsIgnoringCase(name, "Box")) return new CGViewContainer(r, f);
+        // A plain kit container: the registry walk does not go inside it.
+        if (XmlAttributes::equalsIgnoringCase(name, "KitBox")) return new CViewContainer(r, f);
+        if (XmlAttributes::equalsIgnoringCase(name, "Page"))
+            return new nPage(r, f, tag, getIntAttribute(attributes, "pagenumber"), nullptr);
         if (XmlAttributes::equalsIgnoringCase(name, "Lit")) return new LitControl(r, listener, tag);
         if (XmlAttributes::equalsIgnoringCase(name, "Plain"))
             return new PlainControl(r, listener, tag);

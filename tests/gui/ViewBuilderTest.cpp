@@ -275,21 +275,3 @@ TEST(ViewBuilder, ChildrenUnderANonContainerPrintTheMessageOnceAndAreSkipped) {
         EXPECT_EQ(built.editor->factoryNames, c.made);
     }
 }
-
-TEST(ViewBuilder, KitNamesWithoutTheirClassGoToTheFactoryInAnyLetterCase) {
-    // Every kit name is listed in its test order; those whose class is not in this build are
-    // handed to the product's factory (the table test below covers those that are).
-    ASSERT_EQ(KitElementTable::size(), 31);
-    EXPECT_STREQ(KitElementTable::at(0).name, "CGViewContainer");
-    EXPECT_STREQ(KitElementTable::at(30).name, "CVuMeter");
-    for (int i = 0; i < KitElementTable::size(); ++i) {
-        const KitElementTable::Entry& entry = KitElementTable::at(i);
-        if (entry.make) continue;
-        SCOPED_TRACE(entry.name);
-        std::string lower = entry.name;
-        for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-        EXPECT_EQ(KitElementTable::find(entry.name), nullptr);
-        Built built("<ui><" + lower + " x=1 y=2 width=3 height=4/></ui>");
-        EXPECT_EQ(built.editor->factoryNames, (std::vector<std::string>{lower}));
-    }
-}
