@@ -118,3 +118,21 @@ TEST(WidgetGolden, AnEqualiserPageOfPlinthHeaderSheetsKnobsLEDsFadersAndMeter) {
     EXPECT_TRUE(matchesGolden("widgets-equaliser-page", frame.getBackBuffer(), kWidth, kHeight,
                               frame.getBackBufferStride()));
 }
+
+TEST(WidgetGolden, TheMeterOfTheFirstPageWithBarsHoldsAndScale) {
+    FakeKitClock clock(5000);
+    CDIB strip(101);
+    ASSERT_NE(strip.pixels, nullptr);
+    CFrame frame(CRect(0, 0, 115, 265), nullptr, nullptr);
+    auto* page = new nPlinth(CRect(0, 0, 115, 265), &frame, 507, 0, 0);
+    frame.addView(page);
+    auto* meter = new nVU(CRect(10, 10, 105, 255), nullptr, 505, &strip);
+    page->addView(meter);
+    // Peaks of +3 and -2 dBFS held, the levels fallen to -9 and -14 dBFS.
+    meter->setLevels(1.41f, 0.79f, 2);
+    meter->setLevels(0.35f, 0.2f, 2);
+    frame.idle();
+    EXPECT_STREQ(meter->getReadoutText(), "3.0        -2.0");
+    EXPECT_TRUE(matchesGolden("widgets-meter", frame.getBackBuffer(), 115, 265,
+                              frame.getBackBufferStride()));
+}
