@@ -33,6 +33,12 @@ bool nSphere::attached(CView* parent) {
     return result;
 }
 
+bool nSphere::removed(CView* parent) {
+    background = nullptr;
+    backgroundX = backgroundY = 0;
+    return CKnob::removed(parent);
+}
+
 void nSphere::render() {
     const float shown = std::isnan(value) ? 0.0f : std::clamp(value, 0.0f, 1.0f);
     SkinRenderer::renderSphere(image, shown, background, backgroundX, backgroundY, kLightX,

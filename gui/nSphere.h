@@ -24,6 +24,8 @@ public:
 
     void draw(CDrawContext* context) override;
     bool attached(CView* parent) override;
+    // Forgets the ancestor's surface: drawn outside the tree, the ball sits on black.
+    bool removed(CView* parent) override;
 
     bool isTypeOf(const char* type) const override;
     CView* newCopy() const override { return nullptr; }

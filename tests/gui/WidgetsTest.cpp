@@ -189,6 +189,19 @@ TEST(nSphere, DrawsTheRenderedBallOverTheBackgroundBeneathIt) {
             for (int x : {2, 22, 30})
                 EXPECT_EQ(backAt(f.frame, 10 + x, 7 + y), surfaceprobe::at(want, x, y)) << v;
     }
+    // Taken out of the tree and drawn on its own, it no longer reads the old background.
+    knob->remember();
+    box->removeView(knob);
+    f.frame.removeView(box);
+    // The renderer without a background draws over what the image held.
+    CDIB alone(44, 44);
+    std::memcpy(alone.pixels, knob->getImage()->pixels,
+                static_cast<std::size_t>(alone.stride * 44));
+    SkinRenderer::renderSphere(&alone, 0.8f, nullptr, 0, 0, 0.0, 0.9);
+    Target t(60, 60);
+    knob->draw(&t.context);
+    EXPECT_TRUE(same(*knob->getImage(), alone));
+    knob->forget();
 }
 
 TEST(SOptionMenu, ShowsTheCurrentEntrysRowAndTheOpenColumnWhileItHasTheFocus) {
