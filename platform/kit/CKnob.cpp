@@ -3,6 +3,7 @@
 #include "platform/kit/CBitmap.h"
 #include "platform/kit/CDrawContext.h"
 #include "platform/kit/CFrame.h"
+#include "platform/kit/KitCoord.h"
 #include "platform/kit/KitStyles.h"
 #include "platform/kit/VSTGUIEditorInterface.h"
 
@@ -18,7 +19,7 @@ constexpr double kStartDeg = 225.0;
 constexpr double kRangeDeg = 270.0;
 
 CCoord roundToPixel(double v) {
-    return static_cast<CCoord>(std::floor(v + 0.5));
+    return saturatedCoord(v + 0.5);
 }
 
 } // namespace
@@ -61,16 +62,19 @@ std::int32_t CKnob::currentKnobMode() const {
 
 CPoint CKnob::valueToPoint(float normValue) const {
     const double angle = (kStartDeg - kRangeDeg * normValue) * kPi / 180.0;
-    const double cx = (size.left + size.right) / 2.0;
-    const double cy = (size.top + size.bottom) / 2.0;
-    const double radius = std::min(size.width(), size.height()) / 2.0 - insetValue;
+    const double cx = (static_cast<double>(size.left) + size.right) / 2.0;
+    const double cy = (static_cast<double>(size.top) + size.bottom) / 2.0;
+    const double radius = std::min(static_cast<double>(size.right) - size.left,
+                                   static_cast<double>(size.bottom) - size.top) /
+                              2.0 -
+                          insetValue;
     return CPoint(roundToPixel(cx + std::cos(angle) * radius),
                   roundToPixel(cy - std::sin(angle) * radius));
 }
 
 float CKnob::angleToValue(const CPoint& where) const {
-    const double dx = where.x - (size.left + size.right) / 2.0;
-    const double dy = (size.top + size.bottom) / 2.0 - where.y;
+    const double dx = where.x - (static_cast<double>(size.left) + size.right) / 2.0;
+    const double dy = (static_cast<double>(size.top) + size.bottom) / 2.0 - where.y;
     if (dx == 0.0 && dy == 0.0) return value;
     double deg = std::atan2(dy, dx) * 180.0 / kPi; // -180 .. 180
     double along = kStartDeg - deg;                // 45 .. 405
@@ -97,7 +101,8 @@ void CKnob::drawHandle(CDrawContext* context) {
         pHandle->draw(context, dest);
         return;
     }
-    const CPoint centre((size.left + size.right) / 2, (size.top + size.bottom) / 2);
+    const CPoint centre(saturatedCoord((static_cast<std::int64_t>(size.left) + size.right) / 2),
+                        saturatedCoord((static_cast<std::int64_t>(size.top) + size.bottom) / 2));
     const CColor saved = context->getFrameColor();
     context->setFrameColor(colorShadowHandle);
     context->moveTo(CPoint(centre.x + 1, centre.y + 1));

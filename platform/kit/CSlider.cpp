@@ -2,6 +2,7 @@
 
 #include "platform/kit/CBitmap.h"
 #include "platform/kit/CDrawContext.h"
+#include "platform/kit/KitCoord.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,7 +12,8 @@ CSlider::CSlider(const CRect& rect, CControlListener* controlListener, std::int3
                  std::int32_t firstPos, std::int32_t lastPos, CBitmap* handle, CBitmap* background,
                  const CPoint& backgroundOffset, std::int32_t sliderStyle)
     : KitControl(rect, controlListener, controlTag, background), offset(backgroundOffset),
-      style(sliderStyle), rangeHandle(lastPos - firstPos), minPos(firstPos) {
+      style(sliderStyle),
+      rangeHandle(saturatedCoord(static_cast<std::int64_t>(lastPos) - firstPos)), minPos(firstPos) {
     setHandle(handle);
     setDirty(false);
 }
@@ -53,9 +55,11 @@ void CSlider::takeHandleSize() {
 }
 
 void CSlider::setHandleSize(CCoord width, CCoord height) {
-    widthOfSlider = width > 0 ? width : 1;
-    heightOfSlider = height > 0 ? height : 1;
-    if (grooveLength != 0) rangeHandle = std::max<CCoord>(0, grooveLength - handleLength());
+    widthOfSlider = width > 0 ? std::min(width, kCoordLimit) : 1;
+    heightOfSlider = height > 0 ? std::min(height, kCoordLimit) : 1;
+    if (grooveLength != 0)
+        rangeHandle = std::max<CCoord>(
+            0, saturatedCoord(static_cast<std::int64_t>(grooveLength) - handleLength()));
 }
 
 void CSlider::setZoomFactor(float factor) {
@@ -70,24 +74,24 @@ double CSlider::handlePosition(float forValue) const {
     const float span = vmax - vmin;
     double norm = span > 0.0f ? (static_cast<double>(forValue) - vmin) / span : 0.0;
     if (valueFromFarEnd()) norm = 1.0 - norm;
-    const CCoord start = minPos + (isHorizontal() ? offsetHandle.x : offsetHandle.y);
+    const double start =
+        static_cast<double>(minPos) + (isHorizontal() ? offsetHandle.x : offsetHandle.y);
     return start + norm * rangeHandle;
 }
 
 CCoord CSlider::travelCoordinate(const CPoint& where) const {
-    return isHorizontal() ? where.x - size.left : where.y - size.top;
+    return isHorizontal() ? saturatedCoord(static_cast<std::int64_t>(where.x) - size.left)
+                          : saturatedCoord(static_cast<std::int64_t>(where.y) - size.top);
 }
 
 CRect CSlider::handleRect() const {
-    const auto lead = static_cast<CCoord>(std::floor(handlePosition(value)));
-    if (isHorizontal()) {
-        const CCoord left = size.left + lead;
-        const CCoord top = size.top + offsetHandle.y;
-        return CRect(left, top, left + widthOfSlider, top + heightOfSlider);
-    }
-    const CCoord left = size.left + offsetHandle.x;
-    const CCoord top = size.top + lead;
-    return CRect(left, top, left + widthOfSlider, top + heightOfSlider);
+    const CCoord lead = saturatedCoord(handlePosition(value));
+    const std::int64_t left =
+        static_cast<std::int64_t>(size.left) + (isHorizontal() ? lead : offsetHandle.x);
+    const std::int64_t top =
+        static_cast<std::int64_t>(size.top) + (isHorizontal() ? offsetHandle.y : lead);
+    return CRect(saturatedCoord(left), saturatedCoord(top), saturatedCoord(left + widthOfSlider),
+                 saturatedCoord(top + heightOfSlider));
 }
 
 void CSlider::draw(CDrawContext* context) {
@@ -100,7 +104,8 @@ void CSlider::draw(CDrawContext* context) {
 
 void CSlider::setValueFromTravel(double leadingEdge) {
     if (rangeHandle == 0) return;
-    const CCoord start = minPos + (isHorizontal() ? offsetHandle.x : offsetHandle.y);
+    const double start =
+        static_cast<double>(minPos) + (isHorizontal() ? offsetHandle.x : offsetHandle.y);
     double norm = (leadingEdge - start) / rangeHandle;
     if (valueFromFarEnd()) norm = 1.0 - norm;
     value = static_cast<float>(vmin + norm * (static_cast<double>(vmax) - vmin));
@@ -116,8 +121,8 @@ CMouseEventResult CSlider::onMouseDown(CPoint& where, const CButtonState& button
         grab = handleLength() / 2.0;
     } else {
         // Only the handle itself starts a drag, and it stays held where it was taken.
-        const auto first = static_cast<CCoord>(std::floor(lead));
-        if (pos < first || pos >= first + handleLength())
+        const CCoord first = saturatedCoord(lead);
+        if (pos < first || pos >= static_cast<std::int64_t>(first) + handleLength())
             return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
         grab = pos - lead;
     }

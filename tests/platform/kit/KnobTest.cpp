@@ -180,3 +180,26 @@ TEST(CAnimKnob, ShowsTheImageItsValueChooses) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(CKnob, AnExtremeRectangleNeitherOverflowsNorLeavesTheRange) {
+    const std::int32_t big = 2147483647;
+    const std::int32_t small = -2147483647 - 1;
+    CKnob knob(CRect(small, small, big, big), nullptr, 0, nullptr, nullptr);
+    std::vector<std::uint8_t> pixels(4 * 4 * 4, 0);
+    CDrawContext context(pixels.data(), 4, 4, 16);
+    for (const float v : {0.0f, 0.5f, 1.0f}) {
+        knob.setValue(v);
+        knob.draw(&context);
+    }
+    CPoint where(big, small);
+    knob.onMouseDown(where, kLButton);
+    where(small, big);
+    knob.onMouseMoved(where, kLButton);
+    knob.onMouseUp(where, kLButton);
+    EXPECT_GE(knob.getValue(), 0.0f);
+    EXPECT_LE(knob.getValue(), 1.0f);
+}
+
+} // namespace

@@ -163,3 +163,33 @@ TEST(CSlider, AGrooveShorterThanItsHandleHasNoTravel) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(CSlider, ExtremeLayoutNumbersNeitherOverflowNorLeaveTheRange) {
+    const std::int32_t big = 2147483647;
+    const std::int32_t small = -2147483647 - 1;
+    CSlider first(CRect(small, small, big, big), nullptr, 0, small, big, nullptr, nullptr,
+                  CPoint(big, big), kVertical | kBottom);
+    CSlider second(CRect(0, 0, 20, 20), nullptr, 0, CPoint(big, small), small, nullptr, nullptr,
+                   CPoint(0, 0), kHorizontal);
+    second.setHandleSize(big, big);
+    for (CSlider* s : {&first, &second}) {
+        for (const float v : {0.0f, 0.5f, 1.0f}) {
+            s->setValue(v);
+            const CRect handle = s->handleRect();
+            EXPECT_LE(handle.left, handle.right);
+            EXPECT_LE(handle.top, handle.bottom);
+        }
+        CPoint where(big, small);
+        s->onMouseDown(where, kLButton);
+        where(small, big);
+        s->onMouseMoved(where, kLButton | kShift);
+        s->onMouseMoved(where, kLButton);
+        s->onMouseUp(where, kLButton);
+        EXPECT_GE(s->getValue(), 0.0f);
+        EXPECT_LE(s->getValue(), 1.0f);
+    }
+}
+
+} // namespace
