@@ -241,6 +241,7 @@ TEST_F(Win32WindowTest, TheTimerTicksInsideTheGuardUntilStopped) {
 }
 
 TEST_F(Win32WindowTest, ATickThatClosesTheFrameEndsTheWindowSafely) {
+    const HWND shown = child();
     bool closed = false;
     ASSERT_TRUE(window()->startTimer([&] {
         frame.reset();
@@ -249,6 +250,9 @@ TEST_F(Win32WindowTest, ATickThatClosesTheFrameEndsTheWindowSafely) {
     EXPECT_TRUE(pumpUntil([&] { return closed; }));
     pump(milliseconds(30));
     EXPECT_EQ(frame, nullptr);
+    // Destroyed from inside its own window procedure, and its class with it.
+    EXPECT_FALSE(IsWindow(shown));
+    EXPECT_FALSE(classRegistered());
 }
 
 TEST_F(Win32WindowTest, AParentDestroyedFirstLeavesAFrameThatStillWorks) {
