@@ -104,8 +104,10 @@ bool XvfbServer::startOn(int number) {
             dup2(out, 1);
             dup2(out, 2);
         }
+        // Without -noreset the server starts over whenever its last client goes, and refuses
+        // the connections that come in meanwhile (between two tests, after the readiness check).
         execlp("Xvfb", "Xvfb", name.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-               "-displayfd", readyFd.c_str(), static_cast<char*>(nullptr));
+               "-noreset", "-displayfd", readyFd.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
     close(ready[1]);
