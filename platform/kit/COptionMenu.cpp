@@ -191,7 +191,6 @@ void COptionMenu::takeFocus() {
     popup->setVisible(true);
     popup->setDirty(true);
     popupOpen = true;
-    pressOnPopup = false;
     highlighted = nextSelectable(getCurrent() - 1, 1);
     setDirty(true);
     parentFrame->setFocusView(this);
@@ -207,17 +206,16 @@ void COptionMenu::looseFocus() {
     // decides between a choice and staying open.
     if (parentFrame && popup &&
         (parentFrame->getCurrentMouseButtons() & (kLButton | kMButton | kRButton)) &&
-        popup->getViewSize().pointInside(parentFrame->getCurrentMouseLocation())) {
-        pressOnPopup = true;
+        popup->getViewSize().pointInside(parentFrame->getCurrentMouseLocation()))
         return;
-    }
     closePopup(-1);
 }
 
 void COptionMenu::closePopup(std::int32_t choice) {
     if (!popupOpen) return;
+    // The listener may take the menu out of the tree (a page switch) while it hears the choice.
+    KeepReference keep(this);
     popupOpen = false;
-    pressOnPopup = false;
     highlighted = -1;
     if (popup) popup->setVisible(false);
     if (choice >= 0) {
@@ -238,7 +236,6 @@ std::int32_t COptionMenu::nextSelectable(std::int32_t from, std::int32_t step) c
 
 void COptionMenu::popupPressed(std::int32_t index) {
     if (!popupOpen) return;
-    pressOnPopup = false;
     if (index < 0 || isSeparator(index)) {
         // A separator or the border: the list stays open and takes the focus back.
         if (parentFrame && parentFrame->getFocusView() != this) parentFrame->setFocusView(this);

@@ -106,6 +106,4 @@ protected:
     std::int32_t highlighted = -1;
     CButtonState lastButton = 0;
     bool popupOpen = false;
-    // The press that took the focus away lies on the popup, which decides what it does.
-    bool pressOnPopup = false;
 };

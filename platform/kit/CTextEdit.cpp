@@ -137,6 +137,8 @@ void CTextEdit::looseFocus() {
         parentFrame->setFocusView(nullptr);
         return;
     }
+    // The listener may take the field out of the tree while it hears the commit.
+    KeepReference keep(this);
     entryOpen = false;
     if (!cancelled) text = entry;
     entry.clear();

@@ -233,3 +233,44 @@ TEST_F(MenuFixture, AnOpenMenuLooksFinished) {
 }
 
 } // namespace
+
+namespace {
+
+// A listener that switches the page when it hears a choice: every view leaves the frame.
+class PageSwitcher : public ControlRecorder {
+public:
+    void valueChanged(CControl* control) override {
+        ControlRecorder::valueChanged(control);
+        if (frame) frame->removeAll();
+    }
+    CFrame* frame = nullptr;
+};
+
+TEST(COptionMenu, AListenerMayTakeTheMenuAwayWhileItHearsTheChoice) {
+    for (const bool byKey : {false, true}) {
+        FakeKitClock clock;
+        PageSwitcher switcher;
+        CFrame frame(CRect(0, 0, 200, 150), nullptr, &switcher);
+        switcher.frame = &frame;
+        auto* container = new CViewContainer(CRect(0, 0, 200, 150), &frame);
+        frame.addView(container);
+        auto* menu = new COptionMenu(CRect(20, 20, 100, 36), &switcher, kTag);
+        menu->addEntry("A");
+        menu->addEntry("B");
+        container->addView(menu);
+        frame.dispatchMouseDown(CPoint(30, 28), kLButton);
+        if (byKey) {
+            VstKeyCode down{0, VKEY_DOWN, 0};
+            VstKeyCode enter{0, VKEY_RETURN, 0};
+            frame.dispatchKeyDown(down);
+            frame.dispatchKeyDown(enter);
+        } else {
+            clock.advance(1000);
+            frame.dispatchMouseDown(CPoint(30, 60), kLButton); // "B"
+        }
+        EXPECT_EQ(frame.getNbViews(), 0) << byKey;
+        EXPECT_EQ(switcher.calls, (Calls{"begin 503", "value 503 1.000", "end 503"})) << byKey;
+    }
+}
+
+} // namespace
