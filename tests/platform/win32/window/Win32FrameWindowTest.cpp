@@ -80,6 +80,25 @@ TEST_F(Win32WindowTest, AWindowUncoveredAgainIsRepaintedFromTheBackBuffer) {
     EXPECT_TRUE(screenShowsBackBuffer());
 }
 
+TEST_F(Win32WindowTest, AFirstPaintOfPartOfTheWindowStillShowsAllOfIt) {
+    // The frame was never painted: the first expose paints it whole, and what lies outside the
+    // exposed part follows at the next WM_PAINT.
+    auto second = std::make_unique<CFrame>(CRect(0, 0, kWidth, kHeight), parent, nullptr);
+    auto* view = new ProbeView(CRect(0, 0, kWidth, kHeight), log, "c", guard.depth);
+    view->fill = MakeCColor(120, 60, 250, 255);
+    second->addView(view);
+    const HWND window = static_cast<Win32FrameWindow*>(second->getWindow())->handle();
+    SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    ValidateRect(window, nullptr);
+    const RECT corner{0, 0, 4, 4};
+    InvalidateRect(window, &corner, FALSE);
+    ASSERT_TRUE(pumpUntil([window] { return !GetUpdateRect(window, nullptr, FALSE); }));
+    GdiFlush();
+    frame = std::move(second);
+    EXPECT_EQ(frame->getBackBuffer()[0], 250);
+    EXPECT_TRUE(screenShowsBackBuffer());
+}
+
 TEST_F(Win32WindowTest, ResizingTheFrameResizesTheWindowAndShowsTheNewPicture) {
     ASSERT_TRUE(showFrame());
     ASSERT_TRUE(frame->setSize(90, 52));
