@@ -152,6 +152,30 @@ TEST_F(X11FrameFixture, AHostThatDestroysItsWindowFirstLeavesAFrameThatClosesCle
     frame.reset(); // destroys nothing more on the server and closes the connection
 }
 
+// A server without MIT-SHM (as many a remote display): the window falls back to XPutImage by
+// itself and shows the same pixels.
+TEST(X11FrameWindowOpen, WithoutSharedMemoryOnTheServerThePlainPathShowsTheFrame) {
+    const std::string& display = XvfbServer::displayWithoutShm();
+    ASSERT_FALSE(display.empty()) << XvfbServer::error();
+    X11FrameWindow::setOptions(X11FrameWindow::Options{display, true});
+    X11FrameWindow::install();
+    X11TestHost host(120, 90, 100, 80, display);
+    ASSERT_TRUE(host.ok());
+    CFrame frame(CRect(0, 0, 120, 90), host.parentHandle(), nullptr);
+    frame.setBackgroundColor(MakeCColor(10, 200, 120));
+    X11FrameWindow* window = X11FrameWindow::of(&frame);
+    ASSERT_NE(window, nullptr);
+    EXPECT_FALSE(window->usesShm());
+    ASSERT_TRUE(X11TestHost::pumpUntil(*window, [&] { return window->blitCount() > 0; }));
+    Pixels shown;
+    int width = 0, height = 0;
+    ASSERT_TRUE(host.capture(window->windowId(), shown, width, height));
+    const std::string path = X11TestHost::writePng("no-shm-server", shown, width, height);
+    EXPECT_EQ(compareWithBackBuffer(frame, shown, width, height), "") << path;
+    EXPECT_EQ(bgrAt(shown, width, 60, 45), "120,200,10");
+    X11FrameWindow::setOptions(X11FrameWindow::Options{});
+}
+
 TEST(X11FrameWindowOpen, WithoutAUsableParentOrDisplayTheFrameIsHeadless) {
     ASSERT_FALSE(XvfbServer::display().empty()) << XvfbServer::error();
     X11FrameWindow::install();

@@ -16,8 +16,9 @@
 #include <chrono>
 #include <cstdint>
 
-X11TestHost::X11TestHost(int width, int height, int x, int y) : originX(x), originY(y) {
-    const std::string& name = XvfbServer::display();
+X11TestHost::X11TestHost(int width, int height, int x, int y, const std::string& server)
+    : originX(x), originY(y) {
+    const std::string& name = server.empty() ? XvfbServer::display() : server;
     if (name.empty()) return;
     display = XOpenDisplay(name.c_str());
     if (!display) return;

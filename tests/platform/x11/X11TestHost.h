@@ -16,7 +16,8 @@ struct _XDisplay;
 // Threads: the test's main thread.
 class X11TestHost {
 public:
-    X11TestHost(int width, int height, int x = 100, int y = 80);
+    // On the main test server, or on `display`.
+    X11TestHost(int width, int height, int x = 100, int y = 80, const std::string& display = "");
     ~X11TestHost();
     X11TestHost(const X11TestHost&) = delete;
     X11TestHost& operator=(const X11TestHost&) = delete;

@@ -17,10 +17,7 @@
 
 namespace {
 
-std::string displayName;
 std::string failure;
-pid_t serverPid = 0;
-bool tried = false;
 
 constexpr int kFirstNumber = 40;
 constexpr int kNumbers = 400;
@@ -40,22 +37,33 @@ bool reap(pid_t pid, int waitMs, int& status) {
     return false;
 }
 
+XvfbServer::Server mainServer;
+XvfbServer::Server serverWithoutShm;
+
 } // namespace
 
 const std::string& XvfbServer::display() {
-    if (!tried) {
-        tried = true;
+    if (!mainServer.tried) {
+        mainServer.tried = true;
         if (const char* chosen = std::getenv("SOLVANTA_X11_TEST_DISPLAY"); chosen && *chosen) {
             if (accepts(chosen))
-                displayName = chosen;
+                mainServer.name = chosen;
             else
                 failure =
                     std::string("SOLVANTA_X11_TEST_DISPLAY=") + chosen + " accepts no connection";
-        } else if (start()) {
-            std::atexit(&XvfbServer::stop);
+        } else {
+            start(mainServer, {});
         }
     }
-    return displayName;
+    return mainServer.name;
+}
+
+const std::string& XvfbServer::displayWithoutShm() {
+    if (!serverWithoutShm.tried) {
+        serverWithoutShm.tried = true;
+        start(serverWithoutShm, {"-extension", "MIT-SHM"});
+    }
+    return serverWithoutShm.name;
 }
 
 const std::string& XvfbServer::error() {
@@ -69,7 +77,7 @@ bool XvfbServer::accepts(const std::string& name) {
     return true;
 }
 
-bool XvfbServer::start() {
+bool XvfbServer::start(Server& server, const std::vector<std::string>& extraArguments) {
     // Numbers spread by process, so test programs run side by side rarely meet; a number taken
     // meanwhile makes that server fail, and the next number is tried.
     const int offset = static_cast<int>(getpid() % kNumbers);
@@ -78,14 +86,19 @@ bool XvfbServer::start() {
         if (exists("/tmp/.X" + std::to_string(number) + "-lock") ||
             exists("/tmp/.X11-unix/X" + std::to_string(number)))
             continue;
-        if (startOn(number)) return true;
+        if (startOn(server, number, extraArguments)) {
+            static const bool stopAtExit = std::atexit(&XvfbServer::stop) == 0;
+            (void)stopAtExit;
+            return true;
+        }
         if (!failure.empty() && failure.rfind("no Xvfb", 0) == 0) return false;
     }
     if (failure.empty()) failure = "no free display number for Xvfb";
     return false;
 }
 
-bool XvfbServer::startOn(int number) {
+bool XvfbServer::startOn(Server& server, int number,
+                         const std::vector<std::string>& extraArguments) {
     int ready[2];
     if (pipe(ready) != 0) {
         failure = "pipe failed";
@@ -94,20 +107,29 @@ bool XvfbServer::startOn(int number) {
     const std::string name = ":" + std::to_string(number);
     const std::string readyFd = std::to_string(ready[1]);
     const std::string log = SOLVANTA_X11_OUT_DIR "/xvfb-" + std::to_string(number) + ".log";
+    // Without -noreset the server starts over whenever its last client goes, and refuses the
+    // connections that come in meanwhile (between two tests, after the readiness check). The
+    // arguments are made before the fork: the child only calls what is safe after it.
+    std::vector<std::string> arguments{"Xvfb",      name,  "-screen",  "0",          "1280x1024x24",
+                                       "-nolisten", "tcp", "-noreset", "-displayfd", readyFd};
+    arguments.insert(arguments.end(), extraArguments.begin(), extraArguments.end());
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
     const pid_t pid = fork();
     if (pid == 0) {
         // The server goes with the test program, also when that one is killed.
         prctl(PR_SET_PDEATHSIG, SIGTERM);
-        close(ready[0]);
+        // Nothing of the test program's stays open in the server: a connection to another
+        // server held here would outlive the test's XCloseDisplay.
+        for (int fd = 3; fd < 1024; ++fd)
+            if (fd != ready[1]) close(fd);
         const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (out >= 0) {
             dup2(out, 1);
             dup2(out, 2);
         }
-        // Without -noreset the server starts over whenever its last client goes, and refuses
-        // the connections that come in meanwhile (between two tests, after the readiness check).
-        execlp("Xvfb", "Xvfb", name.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-               "-noreset", "-displayfd", readyFd.c_str(), static_cast<char*>(nullptr));
+        execvp("Xvfb", argv.data());
         _exit(127);
     }
     close(ready[1]);
@@ -134,19 +156,24 @@ bool XvfbServer::startOn(int number) {
             failure = "no Xvfb program (install xvfb, tools/deps.sh)";
         return false;
     }
-    serverPid = pid;
-    displayName = name;
+    server.pid = pid;
+    server.name = name;
     return true;
 }
 
 void XvfbServer::stop() {
-    if (serverPid <= 0) return;
+    stop(mainServer);
+    stop(serverWithoutShm);
+}
+
+void XvfbServer::stop(Server& server) {
+    if (server.pid <= 0) return;
     int status = 0;
-    kill(serverPid, SIGTERM);
-    if (!reap(serverPid, 3000, status)) {
-        kill(serverPid, SIGKILL);
-        reap(serverPid, 3000, status);
+    kill(server.pid, SIGTERM);
+    if (!reap(server.pid, 3000, status)) {
+        kill(server.pid, SIGKILL);
+        reap(server.pid, 3000, status);
     }
-    serverPid = 0;
-    displayName.clear();
+    server.pid = 0;
+    server.name.clear();
 }
