@@ -196,11 +196,11 @@ void X11FrameWindow::setKeyboardFocus(bool on) {
 }
 
 void X11FrameWindow::followFocusView() {
-    const void* focus = frame.getFocusView();
-    if (focus == focusViewSeen) return;
-    const bool had = focusViewSeen != nullptr;
-    focusViewSeen = focus;
-    if (had != (focus != nullptr)) setKeyboardFocus(focus != nullptr);
+    const CView* focus = frame.getFocusView();
+    const bool typing = focus && (focus->isTypeOf("CTextEdit") || focus->isTypeOf("COptionMenu"));
+    if (typing == typingFocusSeen) return;
+    typingFocusSeen = typing;
+    setKeyboardFocus(typing);
 }
 
 int X11FrameWindow::processEvents() {

@@ -18,9 +18,11 @@ union _XEvent;
 // XPutImage. The window's events reach the frame through its dispatch calls: Expose, buttons
 // (1, 2, 3 the left, middle and right button; 4 and 5 the wheel), pointer motion, leaving, and
 // keys while the window holds the keyboard; otherwise the window selects no keys, so they go on
-// to the host, which hands them to the view. The window takes the keyboard when the frame gets a
-// focus view (an open text box) and gives it back when the frame has none again, as seen after
-// each event and at each processEvents; setKeyboardFocus does the same by hand.
+// to the host, which hands them to the view. The window takes the keyboard while the frame's
+// focus view is one that types (an open text box, CTextEdit, or an option menu's open list,
+// COptionMenu), as seen after each event and at each processEvents, and gives it back after;
+// other focus views (the graph after a drag) leave the keys with the host. setKeyboardFocus does
+// the same by hand.
 //
 // Capture: X's implicit grab sends every pointer event to the window from a press until the last
 // button is released, in window coordinates also outside it, which is all the kit's capture
@@ -89,7 +91,7 @@ private:
     bool open();
     void handle(_XEvent& event);
     void selectInput();
-    // Takes or gives back the keyboard when the frame's focus view came or went.
+    // Takes or gives back the keyboard when a focus view that types came or went.
     void followFocusView();
     // A move, unless it repeats the last one (an enter and its motion come in pairs).
     void moved(const CPoint& where, CButtonState buttons);
@@ -104,7 +106,7 @@ private:
     CRect exposed;
     CPoint lastMove{-1000000, -1000000};
     CButtonState lastMoveButtons = 0;
-    const void* focusViewSeen = nullptr; // compared only, never used
+    bool typingFocusSeen = false;
     unsigned long focusBefore = 0;
     int focusRevertBefore = 0;
     long blits = 0;

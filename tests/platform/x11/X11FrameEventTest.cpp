@@ -1,5 +1,6 @@
 #include "FakeKitClock.h"
 #include "X11FrameFixture.h"
+#include "platform/kit/COptionMenu.h"
 #include "platform/kit/CTextEdit.h"
 
 #include <X11/keysym.h>
@@ -180,6 +181,8 @@ TEST_F(X11FrameEvents, WithTheKeyboardFocusKeysReachTheFocusView) {
 }
 
 TEST_F(X11FrameEvents, WithoutTheKeyboardFocusKeysGoOnToTheHost) {
+    // A focus view that does not type (as the graph after a drag) leaves the keys with the host.
+    frame->setFocusView(a);
     host->moveTo(30, 40);
     ASSERT_TRUE(pumpUntilLogged("a moved 30,40 b=0"));
     host->takeParentKeyPresses();
@@ -189,6 +192,7 @@ TEST_F(X11FrameEvents, WithoutTheKeyboardFocusKeysGoOnToTheHost) {
     ASSERT_TRUE(pumpUntilLogged("a moved 31,40 b=0"));
     EXPECT_EQ(take(), Events{"a moved 31,40 b=0"});
     EXPECT_EQ(host->takeParentKeyPresses(), 1);
+    EXPECT_FALSE(window->hasKeyboardFocus());
 }
 
 TEST_F(X11FrameEvents, AnOpenTextBoxHoldsTheKeyboardUntilItCloses) {
@@ -219,6 +223,26 @@ TEST_F(X11FrameEvents, AnOpenTextBoxHoldsTheKeyboardUntilItCloses) {
     host->moveTo(100, 115);
     host->tap(XK_a);
     EXPECT_EQ(host->takeParentKeyPresses(), 1);
+}
+
+TEST_F(X11FrameEvents, AnOpenMenuListTakesItsKeysFromTheWindow) {
+    auto* menu = new COptionMenu(CRect(95, 2, 160, 9), nullptr, 9);
+    for (const char* title : {"Low", "Mid", "High"}) menu->addEntry(title);
+    frame->addView(menu);
+    host->moveTo(120, 5);
+    host->click(1);
+    ASSERT_TRUE(pumpUntil([&] { return window->hasKeyboardFocus(); }));
+    frame->idle();
+    std::vector<std::uint8_t> shown;
+    int width = 0, height = 0;
+    ASSERT_TRUE(host->capture(window->windowId(), shown, width, height));
+    X11TestHost::writePng("menu-open", shown, width, height);
+    // The list opens on the current entry (0): Down twice and Return choose "High".
+    for (unsigned long key : {XK_Down, XK_Down, XK_Return}) host->tap(key);
+    ASSERT_TRUE(pumpUntil([&] { return !window->hasKeyboardFocus(); }));
+    EXPECT_EQ(menu->getCurrent(), 2);
+    host->sync();
+    EXPECT_EQ(host->focus(), host->parent);
 }
 
 TEST_F(X11FrameEvents, AFrameClosedWithItsTextBoxOpenGivesTheKeyboardBack) {
