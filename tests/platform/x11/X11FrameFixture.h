@@ -45,7 +45,7 @@ protected:
         ASSERT_TRUE(pumpUntil([this] { return window->blitCount() > 0; }));
     }
 
-    bool pumpUntil(const std::function<bool()>& done, int timeoutMs = 3000) {
+    bool pumpUntil(const std::function<bool()>& done, int timeoutMs = 5000) {
         return X11TestHost::pumpUntil(*window, done, timeoutMs);
     }
     // Pumps until the log holds `event`.

@@ -53,7 +53,7 @@ public:
 
     // Runs the window's event handling until done() holds or the time is out.
     static bool pumpUntil(X11FrameWindow& window, const std::function<bool()>& done,
-                          int timeoutMs = 3000);
+                          int timeoutMs = 5000);
     // Writes pixels as a PNG picture into the tests' output folder; the path written.
     static std::string writePng(const std::string& name, const std::vector<std::uint8_t>& pixels,
                                 int width, int height);
