@@ -252,12 +252,9 @@ TEST(KitElementTable, TextOver255CharactersIsCutForTheKit) {
     const std::string longText(300, 'q');
     for (const char* element : {"CTextLabel", "CTextEdit"}) {
         SCOPED_TRACE(element);
-        RecordingEffect effect;
-        auto* editor = new TestEditor(&effect);
-        editor->openXML(nullptr, "none");
-        editor->build(std::string("<ui><") + element + " width=9 height=9 txt=\"" + longText +
-                      "\" /></ui>");
-        CView* view = editor->getFrame()->getView(0);
+        OpenTestEditor open(std::string("<ui><") + element + " width=9 height=9 txt=\"" + longText +
+                            "\" /></ui>");
+        CView* view = open.editor->getFrame()->getView(0);
         const char* text = nullptr;
         if (auto* label = dynamic_cast<CTextLabel*>(view)) text = label->getText();
         if (auto* edit = dynamic_cast<CTextEdit*>(view)) text = edit->getText();

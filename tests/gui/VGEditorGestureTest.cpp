@@ -99,11 +99,11 @@ TEST(VGEditorGestures, TheEffectSeesEveryGestureOfABuiltControlClosedOnce) {
     for (const GestureCase& c : kCases) {
         for (const Ending ending : endings) {
             SCOPED_TRACE(std::string(c.name) + ", " + endingNames[static_cast<int>(ending)]);
-            RecordingEffect effect;
-            auto* editor = new TestEditor(&effect);
-            editor->openXML(nullptr, "none");
-            editor->build(std::string("<ui><CGViewContainer x=20 y=20 width=200 height=100><") +
-                          c.element + " x=10 y=10 width=50 height=20 /></CGViewContainer></ui>");
+            OpenTestEditor open(
+                std::string("<ui><CGViewContainer x=20 y=20 width=200 height=100><") + c.element +
+                " x=10 y=10 width=50 height=20 /></CGViewContainer></ui>");
+            TestEditor* editor = open.editor;
+            RecordingEffect& effect = open.effect;
             ASSERT_EQ(editor->getControlCount(), 1);
             press(*editor, 35, 35);
             c.midway(*editor);
@@ -131,10 +131,9 @@ TEST(VGEditorGestures, TheEffectSeesEveryGestureOfABuiltControlClosedOnce) {
 }
 
 TEST(VGEditorGestures, AKickSendsOneThenZeroInsideOneGesture) {
-    RecordingEffect effect;
-    auto* editor = new TestEditor(&effect);
-    editor->openXML(nullptr, "none");
-    editor->build("<ui><CKickButton x=10 y=10 width=50 height=20 tag=kGain /></ui>");
+    OpenTestEditor open("<ui><CKickButton x=10 y=10 width=50 height=20 tag=kGain /></ui>");
+    TestEditor* editor = open.editor;
+    RecordingEffect& effect = open.effect;
     press(*editor, 20, 20);
     release(*editor, 20, 20);
     EXPECT_EQ(effect.calls, (std::vector<std::string>{"begin 1", "automate 1 1.000000",
@@ -146,10 +145,9 @@ TEST(VGEditorGestures, AKickSendsOneThenZeroInsideOneGesture) {
 }
 
 TEST(VGEditorGestures, AnEntryCancelledWithEscapeChangesNothing) {
-    RecordingEffect effect;
-    auto* editor = new TestEditor(&effect);
-    editor->openXML(nullptr, "none");
-    editor->build("<ui><CTextEdit x=10 y=10 width=50 height=20 tag=kGain txt=0.5 /></ui>");
+    OpenTestEditor open("<ui><CTextEdit x=10 y=10 width=50 height=20 tag=kGain txt=0.5 /></ui>");
+    TestEditor* editor = open.editor;
+    RecordingEffect& effect = open.effect;
     press(*editor, 20, 20);
     release(*editor, 20, 20);
     key(*editor, 0, '9');

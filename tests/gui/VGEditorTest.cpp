@@ -31,13 +31,8 @@ const char* const kLayout = R"(<ui>
 </ui>)";
 
 // An open editor over a headless frame with the layout built.
-struct OpenEditor {
-    RecordingEffect effect;
-    TestEditor* editor = new TestEditor(&effect); // owned by the effect
-    OpenEditor() {
-        editor->openXML(nullptr, "no such layout");
-        editor->build(kLayout);
-    }
+struct OpenEditor : OpenTestEditor {
+    OpenEditor() : OpenTestEditor(kLayout) {}
 };
 
 } // namespace

@@ -140,4 +140,14 @@ public:
     using VGEditor::controls;
 };
 
+// An effect with a test editor, open over a headless frame with `layout` built into it.
+struct OpenTestEditor {
+    RecordingEffect effect;
+    TestEditor* editor = new TestEditor(&effect); // owned by the effect
+    explicit OpenTestEditor(const std::string& layout) {
+        editor->openXML(nullptr, "none");
+        editor->build(layout);
+    }
+};
+
 } // namespace vgtest
