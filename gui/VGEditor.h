@@ -35,6 +35,10 @@ class VGEditor : public AEffGUIEditor, public CControlListener {
 public:
     // The virtual key code of Tab, which the editor never passes to the frame.
     static constexpr unsigned char kTabKey = 2;
+    // Containers nest at most this deep in a layout (the pages use four levels); the limit keeps
+    // the builder, the registry walk and the kit's drawing and teardown, which all recurse,
+    // within the stack whatever a layout text holds.
+    static constexpr int kMaxNesting = 256;
 
     explicit VGEditor(AudioEffect* effect);
     // Closes the editor first when it is still open, so the frame and every view (and every
@@ -110,7 +114,7 @@ public:
     virtual bool getBoolAttribute(const XmlNode* node, const char* name);
     // Builds `firstNode` and its following siblings into `parent`, children after their
     // container; one message on the standard error stream for children under a view that is no
-    // container (they are skipped).
+    // container, or below kMaxNesting levels of containers (they are skipped).
     virtual void buildViews(const XmlNode* firstNode, CFrame* frame, CViewContainer* parent,
                             CControlListener* listener);
     virtual CDIB* getBitmapAttribute(char** attributes, const char* name);
@@ -147,6 +151,7 @@ protected:
 
 private:
     static std::atomic<int> liveEditorCount;
+    int buildDepth = 0; // containers open in buildViews
 };
 
 // Looks up the resource: true when it is missing (outputs untouched); otherwise a new

@@ -64,10 +64,14 @@ void VGEditor::buildViews(const XmlNode* firstNode, CFrame* buildFrame, CViewCon
                                        handleOffset, node->attributes);
         if (view && parent) parent->addView(view);
         if (!node->firstChild) continue;
-        if (auto* container = dynamic_cast<CViewContainer*>(view))
-            buildViews(node->firstChild, buildFrame, container, listener);
-        else
+        auto* container = dynamic_cast<CViewContainer*>(view);
+        if (!container || buildDepth >= kMaxNesting) {
             std::fputs(kNotAContainerMessage, stderr);
+            continue;
+        }
+        ++buildDepth;
+        buildViews(node->firstChild, buildFrame, container, listener);
+        --buildDepth;
     }
 }
 

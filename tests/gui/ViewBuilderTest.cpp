@@ -275,3 +275,25 @@ TEST(ViewBuilder, ChildrenUnderANonContainerPrintTheMessageOnceAndAreSkipped) {
         EXPECT_EQ(built.editor->factoryNames, c.made);
     }
 }
+
+TEST(ViewBuilder, ContainersNestAtMostTheLimitDeep) {
+    for (const int levels : {VGEditor::kMaxNesting, VGEditor::kMaxNesting + 40}) {
+        SCOPED_TRACE(levels);
+        std::string layout = "<ui>";
+        for (int i = 0; i < levels; ++i) layout += "<Box width=9 height=9>";
+        layout += "<Lit/>";
+        for (int i = 0; i < levels; ++i) layout += "</Box>";
+        Built built(layout + "</ui>");
+        const bool tooDeep = levels > VGEditor::kMaxNesting;
+        EXPECT_EQ(count(built.errors, kMessage), tooDeep ? 1 : 0);
+        EXPECT_EQ(built.errors.size(), tooDeep ? kMessage.size() : 0u);
+        int depth = 0;
+        for (CView* view = built.view(0); view; ++depth) {
+            auto* container = dynamic_cast<CViewContainer*>(view);
+            view = container ? container->getView(0) : nullptr;
+        }
+        // Containers down to the limit; the control inside only when they all fit.
+        EXPECT_EQ(depth, tooDeep ? VGEditor::kMaxNesting + 1 : levels + 1);
+        EXPECT_EQ(built.editor->getControlCount(), tooDeep ? 0 : 1);
+    }
+}
