@@ -276,13 +276,15 @@ TEST(KitElementTable, KitViewsAreRegisteredAndContainersTakeChildren) {
     EXPECT_EQ(errors, "XML is wrong! Trying to add child controls to a non ViewContainer class. "
                       "Did you forget a /?\n");
     ASSERT_EQ(editor->getControlCount(), 4);
-    EXPECT_EQ(typeid(*editor->getControl(0)), typeid(CKickButton));
+    CControl* kick = editor->getControl(0);
+    CControl* label = editor->getControl(1);
+    EXPECT_EQ(typeid(*kick), typeid(CKickButton));
     EXPECT_EQ(editor->getControl(0)->getViewSize(), CRect(413, 0, 453, 25));
     EXPECT_EQ(editor->getControlTag(0), 519);
     EXPECT_EQ(as<CKickButton>(editor->getControl(0)).getHeightOfOneImage(), 25);
     EXPECT_NE(editor->getControl(0)->getBackground(), nullptr); // resource 805 is missing here
     EXPECT_EQ(editor->getControl(0)->getBackground(), bitmap(805));
-    EXPECT_EQ(typeid(*editor->getControl(1)), typeid(CTextLabel));
+    EXPECT_EQ(typeid(*label), typeid(CTextLabel));
     EXPECT_EQ(editor->getControlTag(1), 0);
     EXPECT_EQ(editor->getControlTag(2), 0);
     EXPECT_EQ(editor->getControlTag(3), 1);
