@@ -74,6 +74,10 @@ public:
     virtual void textToParameter(std::int32_t tag, const char* text, bool alternative);
     virtual void getParameterLabel(std::int32_t tag, char* text);
     virtual int reservedHook() { return 0; }
+    // Builds the plain fallback window for any effect: per parameter its name, a line dial and
+    // an editable value text in columns 50 pixels apart, twelve to a row. `glyphResource` is the
+    // PNG resource of the bitmap font's glyph strip. Defined in VGEditorGeneric.cpp.
+    virtual void openGeneric(void* parentWindow, std::int32_t glyphResource);
 
     // Builds the "xml" resource `name` (nothing when it is missing).
     virtual void loadXMLResource(const char* name);
