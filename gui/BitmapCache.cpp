@@ -43,8 +43,8 @@ void BitmapCache::freeAll() {
         released.swap(cache.bitmaps);
         cache.ids.clear();
     }
-    // Outside the lock: a bitmap's destructor never calls back into the cache, but a view's
-    // release may happen on this thread later, and the lists are consistent already.
+    // The references go back outside the lock: the lists are already empty, and a destructor
+    // that ran under it could not ask the cache for anything.
     for (CDIB* bitmap : released) {
         bitmap->forget();
         bitmap->forget();
