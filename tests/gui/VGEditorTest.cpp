@@ -8,6 +8,7 @@
 
 #include <climits>
 #include <clocale>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -458,4 +459,21 @@ TEST(VGEditor, PagesAreRegisteredThroughWrappersAndPlainKitContainersAreNotWalke
     EXPECT_EQ(editor->getControlCount(), 4);
     editor->close();
     EXPECT_EQ(editor->getControlCount(), 0);
+}
+
+TEST(VGEditor, LoadResourceTextCopiesTheBytesWithANulOrLeavesTheOutputsAlone) {
+    TestResources resources;
+    resources.add("page", "xml", {'<', 'u', 'i', '/', '>'});
+    char* text = reinterpret_cast<char*>(&resources); // a sentinel: must stay untouched
+    std::size_t length = 77;
+    EXPECT_TRUE(loadResourceText("missing", "xml", text, length));
+    EXPECT_TRUE(loadResourceText("page", "PNG", text, length));
+    EXPECT_TRUE(loadResourceText(nullptr, "xml", text, length));
+    EXPECT_EQ(text, reinterpret_cast<char*>(&resources));
+    EXPECT_EQ(length, 77u);
+    EXPECT_FALSE(loadResourceText("page", "xml", text, length));
+    ASSERT_NE(text, reinterpret_cast<char*>(&resources));
+    EXPECT_EQ(length, 5u);
+    EXPECT_STREQ(text, "<ui/>");
+    std::free(text);
 }
