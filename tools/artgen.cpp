@@ -496,22 +496,23 @@ Image lampToggle() {
 void filterIcon(Image& im, double x, double y, int shape, Rgb c) {
     // shape: 0 high-pass, 1 low-pass, 2 low shelf, 3 bell, 4 notch, 5 high shelf
     auto f = [shape](double t) -> double {
+        // y grows downwards: 0.3 is the pass band, 1 the stop band
         switch (shape) {
         case 0:
-            return t < 0.45 ? 1.0 - (0.45 - t) * 2.2 : 1.0;
+            return t < 0.5 ? 0.3 + (0.5 - t) * 2.0 : 0.3;
         case 1:
-            return t > 0.55 ? 1.0 - (t - 0.55) * 2.2 : 1.0;
+            return t > 0.5 ? 0.3 + (t - 0.5) * 2.0 : 0.3;
         case 2:
-            return t < 0.35 ? 0.25 : (t > 0.65 ? 0.75 : 0.25 + (t - 0.35) / 0.3 * 0.5);
+            return t < 0.3 ? 0.3 : (t > 0.7 ? 0.8 : 0.3 + (t - 0.3) / 0.4 * 0.5);
         case 3:
-            return 0.75 - 0.5 * std::exp(-(t - 0.5) * (t - 0.5) * 40.0);
+            return 0.8 - 0.55 * std::exp(-(t - 0.5) * (t - 0.5) * 40.0);
         case 4:
-            return 0.75 - 0.7 * std::exp(-(t - 0.5) * (t - 0.5) * 300.0);
+            return 0.3 + 0.7 * std::exp(-(t - 0.5) * (t - 0.5) * 200.0);
         default:
-            return t < 0.35 ? 0.75 : (t > 0.65 ? 0.25 : 0.75 - (t - 0.35) / 0.3 * 0.5);
+            return t < 0.3 ? 0.8 : (t > 0.7 ? 0.3 : 0.8 - (t - 0.3) / 0.4 * 0.5);
         }
     };
-    const double w = 16, h = 8;
+    const double w = 14, h = 9;
     for (int k = 0; k < 16; ++k) {
         const double t0 = k / 16.0, t1 = (k + 1) / 16.0;
         const double y0 = std::clamp(f(t0), 0.0, 1.0), y1 = std::clamp(f(t1), 0.0, 1.0);
@@ -520,8 +521,9 @@ void filterIcon(Image& im, double x, double y, int shape, Rgb c) {
 }
 Image bandButtons() {
     Image im(522, 120);
+    // rows 0 and 1 show type 0, rows 2 and 3 type 1: shelf/bell, bell/notch, high shelf/bell
     const int shapes[9][2] = {{0, 0}, {0, 0}, {2, 3}, {3, 4}, {3, 4},
-                              {3, 4}, {3, 4}, {3, 5}, {1, 1}};
+                              {3, 4}, {3, 4}, {5, 3}, {1, 1}};
     for (int n = 0; n < 9; ++n) {
         const int band = kColumnBand[n];
         const Rgb c = bandColour(band);
@@ -541,7 +543,7 @@ Image bandButtons() {
             if (active) disc(im, x + 8.5, y + 15.0, 6.0, c, 0.12);
             const Rgb tc = active ? kText : kTextDim;
             kitText(im, x + 15, y + 19, kColumnName[n], tc);
-            filterIcon(im, x + 37, y + 11, shape, active ? c : scale(c, 0.45));
+            filterIcon(im, x + 40, y + 10, shape, active ? c : scale(c, 0.45));
         }
     }
     return im;
@@ -894,8 +896,17 @@ void previewPage(const std::vector<Output>& all, int page, const std::string& pa
                 put(im, all, "700", 61 + 58 * n + 15, sy + rowsOf[n][k], 0, 30 * f, 30, 30);
             }
     }
-    Bytes png = encode(im, false);
-    writeFile(path, png);
+    writeFile(path, encode(im, false));
+    // The top bar and the band section three times enlarged.
+    const int by0 = page == 2 ? 25 : 325;
+    Image big(460 * 3, (25 + 110) * 3);
+    for (int j = 0; j < big.h; ++j)
+        for (int i = 0; i < big.w; ++i) {
+            const int zx = i / 3 + (j / 3 < 25 ? 300 : 0);
+            const int zy = j / 3 < 25 ? j / 3 : by0 + j / 3 - 25;
+            std::memcpy(big.px(i, j), im.px(zx, zy), 4);
+        }
+    writeFile(path.substr(0, path.size() - 4) + "-zoom.png", encode(big, false));
 }
 
 // The small images side by side, four times enlarged, for looking at their pixels.
