@@ -198,6 +198,15 @@ void previewPage(const std::vector<Output>& all, int page, const std::string& pa
             }
     }
     writeFile(path, encode(im, false));
+    if (page == 0) {
+        // The same page with the preferences page open over it.
+        const Output* prefs = find(all, "210");
+        Image open(760, 630);
+        std::memcpy(open.dib->pixels, im.dib->pixels,
+                    static_cast<std::size_t>(im.dib->stride * 630));
+        put(open, all, "210", 70, 161, 0, 0, prefs->image.w, prefs->image.h);
+        writeFile(path.substr(0, path.size() - 4) + "-setup.png", encode(open, false));
+    }
     // The top bar and the band section three times enlarged.
     const int by0 = page == 2 ? 25 : 325;
     Image big(460 * 3, (25 + 110) * 3);
