@@ -76,10 +76,15 @@ public:
     }
 };
 
+// Records what the value texts hand to the conversion a product editor may replace.
 class GenericEditor : public VGEditor {
 public:
-    using VGEditor::controls;
     using VGEditor::VGEditor;
+    void textToParameter(std::int32_t tag, const char* text, bool alternative) override {
+        converted.push_back(std::to_string(tag) + " " + text + (alternative ? " alt" : ""));
+        VGEditor::textToParameter(tag, text, alternative);
+    }
+    std::vector<std::string> converted;
 };
 
 class FallbackWindow : public ::testing::Test {
@@ -178,6 +183,7 @@ TEST_F(FallbackWindow, ReturnCommitsTheTypedValueInsideOneGesture) {
 
     EXPECT_FALSE(textOf(kTyped)->isEntryOpen());
     EXPECT_EQ(frame->getFocusView(), nullptr);
+    EXPECT_EQ(editor->converted, std::vector<std::string>{std::to_string(kTyped) + " 0.25"});
     EXPECT_FLOAT_EQ(plug->getParameter(kTyped), 0.25f);
     EXPECT_FLOAT_EQ(dialOf(kTyped)->getValue(), 0.25f);
     EXPECT_EQ(textOf(kTyped)->getText(), display(kTyped));
@@ -211,6 +217,7 @@ TEST_F(FallbackWindow, EscapeAndFocusLossRestoreTheDisplayTextAndLeaveTheUndoSta
         EXPECT_EQ(textOf(kTyped)->getText(), shown);
         EXPECT_EQ(plug->getParameter(kTyped), before);
         EXPECT_EQ(host.count(audioMasterAutomate), 0);
+        EXPECT_TRUE(editor->converted.empty());
         EXPECT_EQ(host.count(audioMasterBeginEdit), 1);
         EXPECT_EQ(host.count(audioMasterEndEdit), 1);
         EXPECT_EQ(plug->getUndoCount(), undoBefore);
