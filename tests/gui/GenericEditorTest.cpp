@@ -237,6 +237,16 @@ TEST_F(FallbackWindow, EveryEntryOpenedIsClosedOnceHoweverItEnds) {
     EXPECT_EQ(plug->getParameter(3), plug->getParameter(3)); // no NaN written
 }
 
+TEST_F(FallbackWindow, AnEntryTakenOutOfTheWindowClosesItsGestureWhileTheEditorHearsIt) {
+    const int undoBefore = plug->getUndoCount();
+    pressText(5);
+    type("0.7");
+    editor->removeAllViews();
+    EXPECT_EQ(host.trace(), "b5 e5");
+    EXPECT_EQ(plug->getUndoCount(), undoBefore);
+    EXPECT_EQ(editor->getControlCount(), 0);
+}
+
 TEST_F(FallbackWindow, PressesThatAreNotHandled) {
     CText* text = textOf(kTyped);
     CPoint where(text->getViewSize().left + 5, text->getViewSize().top + 5);
