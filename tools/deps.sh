@@ -5,7 +5,7 @@
 # What building and installing the plug-in needs (tools/install.sh).
 solvanta_install_build_deps() {
     solvanta_install_packages cmake g++ make pkg-config libcjson-dev libpng-dev zlib1g-dev \
-        libx11-dev
+        libx11-dev libxext-dev libxfixes-dev
 }
 
 # That and what the tests (GoogleTest, a de_DE locale, clang for the sanitizer and fuzzer
@@ -13,6 +13,7 @@ solvanta_install_build_deps() {
 solvanta_install_deps() {
     solvanta_install_build_deps
     solvanta_install_packages libgtest-dev libgmock-dev libbenchmark-dev libfftw3-dev gnuplot-nox \
+        libxtst-dev xvfb \
         libfreetype-dev fonts-liberation2 \
         clang libclang-rt-14-dev locales
 }

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Fuzzes the state-chunk reader and the adapter's state for a bounded time each: builds the
-# libFuzzer targets with clang, AddressSanitizer (leak detection on) and
-# UndefinedBehaviorSanitizer, with cJSON built from Debian's source with the same
+# Fuzzes the state-chunk reader, the adapter's state, the layout parser and the view builder for
+# a bounded time each: builds the libFuzzer targets with clang, AddressSanitizer (leak detection
+# on) and UndefinedBehaviorSanitizer, with cJSON built from Debian's source with the same
 # instrumentation (tools/windeps.sh fetches it), writes a seed corpus, runs each fuzzer and fails
 # on any crash, leak, sanitizer report or broken check (a found input is kept in
 # <build-dir>/fuzz-<target>/artifacts/). Prints each run's executions and coverage (edges).
@@ -10,6 +10,9 @@
 #          reading, the chunk check, the bank apply of the product's plug-in object), inputs up
 #          to the adapter's state limit. Two banks at that limit run first, once: kept in the
 #          corpus, their mutations (16 MB each) would take nearly every execution.
+#   xml: the layout parser (gui/xml), from the seeds of tests/fuzz/xml-seeds;
+#   xml_builder: the parser and the editor's view builder together, building into one headless
+#          frame, from tests/fuzz/builder-seeds and the parser's seeds.
 # Usage: tools/fuzz.sh [seconds per target [build-dir [targets...]]]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -20,7 +23,7 @@ seconds=${1:-60}
 build=${2:-$root/build-fuzz}
 shift 2 2>/dev/null || shift $#
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(chunk state)
+[ ${#targets[@]} -eq 0 ] && targets=(chunk state xml xml_builder)
 cjson=$(solvanta_cjson_source)
 
 cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang \
@@ -35,25 +38,43 @@ export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 for target in "${targets[@]}"; do
     work="$build/fuzz-$target"
     rm -rf "$work"
-    mkdir -p "$work/seeds" "$work/corpus" "$work/artifacts"
-    "$build/tests/fuzz/chunk_seeds" "$work/seeds"
+    mkdir -p "$work/corpus" "$work/artifacts"
     case $target in
-        chunk) max_len=() ;;
+        chunk | state)
+            limits=(-timeout=30 -rss_limit_mb=4096)
+            dict=chunk.dict
+            seeds=("$work/seeds")
+            mkdir -p "$work/seeds"
+            "$build/tests/fuzz/chunk_seeds" "$work/seeds"
+            ;;&
+        chunk) ;;
         state)
-            max_len=(-max_len=$state_limit)
+            limits+=(-max_len=$state_limit)
             mkdir -p "$work/limit"
             "$build/tests/fuzz/chunk_seeds" --limit "$work/limit"
             "$build/tests/fuzz/state_fuzzer" -runs=0 -timeout=120 -rss_limit_mb=4096 \
-                "${max_len[@]}" -artifact_prefix="$work/artifacts/" "$work/limit" \
+                -max_len=$state_limit -artifact_prefix="$work/artifacts/" "$work/limit" \
                 > "$work/limit.log" 2>&1 ||
                 { cat "$work/limit.log"; echo "state fuzzer: a bank at the limit fails" >&2; exit 1; }
+            ;;
+        xml)
+            limits=(-timeout=10 -rss_limit_mb=2048 -max_len=16384)
+            dict=xml.dict
+            seeds=("$root/tests/fuzz/xml-seeds")
+            ;;
+        # Bad inputs print the builder's one-line layout message on standard error, which the
+        # log keeps (the sanitizers report there too).
+        xml_builder)
+            limits=(-timeout=10 -rss_limit_mb=2048)
+            dict=xml.dict
+            seeds=("$root/tests/fuzz/builder-seeds" "$root/tests/fuzz/xml-seeds")
             ;;
         *) echo "fuzz.sh: no target $target" >&2; exit 2 ;;
     esac
     status=0
-    "$build/tests/fuzz/${target}_fuzzer" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=4096 \
-        -detect_leaks=1 "${max_len[@]}" -dict="$root/tests/fuzz/chunk.dict" \
-        -artifact_prefix="$work/artifacts/" -print_final_stats=1 "$work/corpus" "$work/seeds" \
+    "$build/tests/fuzz/${target}_fuzzer" -max_total_time="$seconds" "${limits[@]}" \
+        -detect_leaks=1 -dict="$root/tests/fuzz/$dict" \
+        -artifact_prefix="$work/artifacts/" -print_final_stats=1 "$work/corpus" "${seeds[@]}" \
         > "$work/log" 2>&1 || status=$?
     # The log without its progress lines.
     grep -v '^#[0-9]*[[:space:]]*\(NEW\|REDUCE\|pulse\)' "$work/log" || true

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # What the Windows cross-build needs beyond tools/deps.sh: the mingw-w64 compiler (posix thread
-# model), Wine to run the cross-built programs, and cJSON, zlib and libpng built for Windows,
-# which Debian does not package for mingw. Source it and call
+# model), Wine to run the cross-built programs, Xvfb for those that open windows, and cJSON,
+# zlib and libpng built for Windows, which Debian does not package for mingw. Source it and call
 #   solvanta_win_deps [prefix]
 # or run it: tools/windeps.sh [prefix]. The prefix (default
 # ${XDG_CACHE_HOME:-~/.cache}/solvanta/win-deps, shared by every build folder) receives
@@ -32,7 +32,8 @@ solvanta_win_deps_image_recipe=1
 source "$(dirname "${BASH_SOURCE[0]}")/deps.sh"
 
 solvanta_win_deps_packages() {
-    solvanta_install_packages g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine64 dpkg-dev
+    solvanta_install_packages g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine64 dpkg-dev \
+        xvfb
 }
 
 # Fetches and unpacks a Debian source package (Debian's patches applied) into $1/src:
