@@ -14,8 +14,16 @@
 
 namespace {
 
+// The Windows build's maths library rounds some results differently from glibc's (log, exp),
+// which can move a blended pixel by one step: where it does, tests/golden/<name>.win32.png is
+// that build's own golden, compared as exactly.
 std::string goldenPath(const char* name) {
-    return std::string(SOLVANTA_SOURCE_DIR) + "/tests/golden/" + name + ".png";
+    const std::string base = std::string(SOLVANTA_SOURCE_DIR) + "/tests/golden/" + name;
+#if defined(_WIN32)
+    struct stat info {};
+    if (stat((base + ".win32.png").c_str(), &info) == 0) return base + ".win32.png";
+#endif
+    return base + ".png";
 }
 
 std::string outputPath(const char* name, const char* suffix) {
