@@ -6,14 +6,6 @@
 
 namespace {
 
-// The rest of the VST 2.4 key list, which the kit's key codes do not name.
-constexpr unsigned char kVirtF1 = 40;
-constexpr unsigned char kVirtNumLock = 52;
-constexpr unsigned char kVirtScroll = 53;
-constexpr unsigned char kVirtShift = 54;
-constexpr unsigned char kVirtControl = 55;
-constexpr unsigned char kVirtAlt = 56;
-
 struct NamedKey {
     unsigned virtualKey;
     unsigned char virt;
@@ -41,17 +33,17 @@ constexpr NamedKey kNamedKeys[] = {
     {VK_INSERT, VKEY_INSERT},
     {VK_DELETE, VKEY_DELETE},
     {VK_HELP, VKEY_HELP},
-    {VK_NUMLOCK, kVirtNumLock},
-    {VK_SCROLL, kVirtScroll},
-    {VK_SHIFT, kVirtShift},
-    {VK_LSHIFT, kVirtShift},
-    {VK_RSHIFT, kVirtShift},
-    {VK_CONTROL, kVirtControl},
-    {VK_LCONTROL, kVirtControl},
-    {VK_RCONTROL, kVirtControl},
-    {VK_MENU, kVirtAlt},
-    {VK_LMENU, kVirtAlt},
-    {VK_RMENU, kVirtAlt},
+    {VK_NUMLOCK, VKEY_NUMLOCK},
+    {VK_SCROLL, VKEY_SCROLL},
+    {VK_SHIFT, VKEY_SHIFT},
+    {VK_LSHIFT, VKEY_SHIFT},
+    {VK_RSHIFT, VKEY_SHIFT},
+    {VK_CONTROL, VKEY_CONTROL},
+    {VK_LCONTROL, VKEY_CONTROL},
+    {VK_RCONTROL, VKEY_CONTROL},
+    {VK_MENU, VKEY_ALT},
+    {VK_LMENU, VKEY_ALT},
+    {VK_RMENU, VKEY_ALT},
 };
 
 // Printable code points: below them the control bytes, between them DEL and the C1 controls.
@@ -121,7 +113,7 @@ float Win32Input::wheelDistance(int delta) {
 
 unsigned char Win32Input::virtOf(unsigned virtualKey) {
     if (virtualKey >= VK_F1 && virtualKey <= VK_F12)
-        return static_cast<unsigned char>(kVirtF1 + (virtualKey - VK_F1));
+        return static_cast<unsigned char>(VKEY_F1 + (virtualKey - VK_F1));
     for (const NamedKey& named : kNamedKeys)
         if (named.virtualKey == virtualKey) return named.virt;
     return 0;

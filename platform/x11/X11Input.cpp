@@ -7,14 +7,6 @@
 
 namespace {
 
-// The rest of the VST 2.4 key list, which the kit's key codes do not name.
-constexpr unsigned char kVirtF1 = 40;
-constexpr unsigned char kVirtNumLock = 52;
-constexpr unsigned char kVirtScroll = 53;
-constexpr unsigned char kVirtShift = 54;
-constexpr unsigned char kVirtControl = 55;
-constexpr unsigned char kVirtAlt = 56;
-
 struct NamedKey {
     unsigned long keysym;
     unsigned char virt;
@@ -58,21 +50,21 @@ constexpr NamedKey kNamedKeys[] = {
     {XK_KP_Insert, VKEY_INSERT},
     {XK_KP_Delete, VKEY_DELETE},
     {XK_KP_Begin, VKEY_CLEAR},
-    {XK_Num_Lock, kVirtNumLock},
-    {XK_Scroll_Lock, kVirtScroll},
-    {XK_Shift_L, kVirtShift},
-    {XK_Shift_R, kVirtShift},
-    {XK_Control_L, kVirtControl},
-    {XK_Control_R, kVirtControl},
-    {XK_Alt_L, kVirtAlt},
-    {XK_Alt_R, kVirtAlt},
-    {XK_Meta_L, kVirtAlt},
-    {XK_Meta_R, kVirtAlt},
+    {XK_Num_Lock, VKEY_NUMLOCK},
+    {XK_Scroll_Lock, VKEY_SCROLL},
+    {XK_Shift_L, VKEY_SHIFT},
+    {XK_Shift_R, VKEY_SHIFT},
+    {XK_Control_L, VKEY_CONTROL},
+    {XK_Control_R, VKEY_CONTROL},
+    {XK_Alt_L, VKEY_ALT},
+    {XK_Alt_R, VKEY_ALT},
+    {XK_Meta_L, VKEY_ALT},
+    {XK_Meta_R, VKEY_ALT},
 };
 
 unsigned char virtOf(unsigned long keysym) {
     if (keysym >= XK_F1 && keysym <= XK_F12)
-        return static_cast<unsigned char>(kVirtF1 + (keysym - XK_F1));
+        return static_cast<unsigned char>(VKEY_F1 + (keysym - XK_F1));
     for (const NamedKey& named : kNamedKeys)
         if (named.keysym == keysym) return named.virt;
     return 0;
