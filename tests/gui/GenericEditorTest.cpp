@@ -24,8 +24,6 @@
 // value texts typed into through the editor's key path, the edit gestures a recording host sees,
 // the undo stack, highlights by tag, and the whole window against a golden image.
 
-#if !defined(_WIN32) // the Windows build's throw-away home needs its own support file
-
 namespace {
 
 constexpr std::int32_t kGlyphStrip = 101;
@@ -304,5 +302,3 @@ TEST_F(FallbackWindow, TheWholeWindowMatchesItsGolden) {
         "generic-editor", frame->getBackBuffer(), static_cast<std::int32_t>(frame->getWidth()),
         static_cast<std::int32_t>(frame->getHeight()), frame->getBackBufferStride()));
 }
-
-#endif
