@@ -9,6 +9,7 @@
 #include "plugin/ParamText.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -17,6 +18,8 @@ namespace {
 
 // FIR lengths of "FFT IR Len": "2k", "8k", "32k", "128k".
 constexpr int kIRLengths[4] = {2048, 8192, 32768, 131072};
+
+std::atomic<PlugEditorFactory> editorFactory{nullptr};
 
 } // namespace
 
@@ -35,7 +38,10 @@ Plug::Plug(audioMasterCallback host) : PlugBaseJSON(host) {
     engine.startDesignWorker();
     ensureWorkBuffers(kMaxChunkFrames);
     setCompareSlotParameter(kABBank);
-    // No editor exists yet: every editor call below is guarded by the editor pointer.
+    // Without an editor (none installed, or it could not be created) every editor call is
+    // skipped.
+    if (const PlugEditorFactory factory = editorFactory.load()) editorHooks = factory(*this);
+    if (!getEditor()) editorHooks = nullptr;
     const os::EmbeddedResource* defaultsResource = os::findResource("defaults", "json");
     globalPrefs().init(defaultsResource ? reinterpret_cast<const char*>(defaultsResource->data)
                                         : nullptr);
@@ -48,7 +54,16 @@ Plug::Plug(audioMasterCallback host) : PlugBaseJSON(host) {
 // The engine (which first stops and joins its design worker), the buffers and the delay lines go
 // with their members; the base deletes the editor. The adapter has stopped processing and left
 // the timer before it deletes the instance.
-Plug::~Plug() = default;
+Plug::~Plug() {
+    // The editor goes first, while the object it reports to is whole: closing an open frame may
+    // end an edit gesture on the plug-in.
+    editorHooks = nullptr;
+    setEditor(nullptr);
+}
+
+void Plug::setEditorFactory(PlugEditorFactory factory) {
+    editorFactory.store(factory);
+}
 
 void Plug::resume() {
     loadPreferences();
@@ -118,6 +133,7 @@ void Plug::loadPreferences() {
     if (delayLength != delayCapacity) installDelayLines(delayLength);
     engine.setIRLength(irLength);
     publishSettings();
+    if (editorHooks) editorHooks->applyPreferences();
 }
 
 // New zero-filled lines for the audio thread, which adopts them at its next chunk; the lines it
@@ -249,16 +265,25 @@ bool Plug::isSwitch(int id) {
     return isParamId(id) && paramTable[id].curve == kCurveSwitch;
 }
 
-// State chunk. The editor adds its "settings" members here once it exists.
+// State chunk. The editor keeps its "settings" object in it.
 
 JsonPtr Plug::buildChunk(bool isPreset) {
     JsonPtr root = PlugBaseJSON::buildChunk(isPreset);
-    if (root) ChunkJson::markHas48(root.get());
+    if (!root) return root;
+    if (editorHooks) editorHooks->saveEditorState(root.get(), isPreset);
+    ChunkJson::markHas48(root.get());
     return root;
 }
 
 JsonPtr Plug::parseChunk(const char* text, bool isPreset) {
-    return PlugBaseJSON::parseChunk(text, isPreset);
+    JsonPtr root = PlugBaseJSON::parseChunk(text, isPreset);
+    if (root && editorHooks) {
+        const bool wasApplying = applying;
+        applying = true;
+        editorHooks->loadEditorState(root.get(), isPreset);
+        applying = wasApplying;
+    }
+    return root;
 }
 
 bool Plug::readChunkFlags(const cJSON* root) {

@@ -60,6 +60,10 @@ public:
     explicit Plug(audioMasterCallback audioMaster);
     ~Plug() override;
 
+    // The editor every later instance creates at construction; null (the default) for none.
+    // The module installs it before any instance exists.
+    static void setEditorFactory(PlugEditorFactory factory);
+
     // AudioEffect / AudioEffectX (control side).
     void resume() override;
     void setParameter(std::int32_t index, float value) override;

@@ -98,6 +98,7 @@ void PlugBase::setProgram(std::int32_t program) {
     parametersChanged(true);
     if (editor)
         for (int id = 0; id < kNumParams; ++id) editor->setParameter(id, params[id].normalized);
+    if (editorHooks) editorHooks->showPreset(program);
     applying = wasApplying;
 }
 

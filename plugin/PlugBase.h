@@ -2,6 +2,7 @@
 
 #include "platform/vst2/AudioEffectX.h"
 #include "plugin/AuWrappableInterface.h"
+#include "plugin/PlugEditorHooks.h"
 #include "plugin/ParamDesc.h"
 #include "plugin/ProgramEntry.h"
 
@@ -77,6 +78,12 @@ public:
 
     virtual void onTimer() {}
 
+    // The editor's own operations; null without an editor.
+    PlugEditorHooks* getEditorHooks() const { return editorHooks; }
+    // Stored values are being applied (a program, a compare slot, a chunk): automation made
+    // meanwhile is the plug-in's, not the user's.
+    bool isApplying() const { return applying; }
+
     virtual void undo();
     virtual void redo();
     virtual void clearUndoHistory();
@@ -111,6 +118,7 @@ protected:
     // the redesign rate, which a 32-bit product would overflow within a day of running.
     std::int64_t redesignTimeSlot = 0;
     bool applying = false;     // stored values are being applied (program, slot, chunk)
+    PlugEditorHooks* editorHooks = nullptr; // the editor's, set with the editor; not owned
     int compareSlotParam = -1; // id of the compare-slot selector; -1 for none
     std::atomic<std::uint32_t> sampleCounter{0}; // frames processed, wrapping at 32 bits
     std::deque<UndoEntry> undoStack;

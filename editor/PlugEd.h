@@ -1,0 +1,121 @@
+#pragma once
+
+#include "gui/VGEditor.h"
+#include "plugin/PlugEditorHooks.h"
+
+#include <cstdint>
+#include <vector>
+
+class COptionMenu;
+class CTextEdit;
+class EQGraph;
+class nVU;
+class Plug;
+
+// The equaliser's editor: three XML page layouts ("ui", "uigraph", "uiknobs"), the factory of the
+// product's layout elements, the binding of its special controls after every build, parameter
+// linking, the GUI tags' actions, the idle pass (page rebuilds, graph, meter, clip light), the
+// editor preferences, the "settings" object of the state chunk and the bank files.
+//
+// The plug-in object creates one at construction (through the editor factory the module
+// installs) and keeps it for its life; the host's view opens and closes it.
+//
+// The code is split by concern: PlugEd.cpp construction, layouts, factory and binding;
+// PlugEdValues.cpp value handling and idle; PlugEdState.cpp preferences, editor state and banks.
+//
+// Threads: control side only (the host's UI thread, or the instance timer while no view is
+// attached), under the instance's control mutex.
+class PlugEd : public VGEditor, public PlugEditorHooks {
+public:
+    static constexpr int kNumPages = 3;
+    static constexpr int kWidth = 760;
+    static constexpr int kPageHeights[kNumPages] = {630, 472, 329};
+    static constexpr const char* kPageResources[kNumPages] = {"ui", "uigraph", "uiknobs"};
+
+    explicit PlugEd(Plug* plug);
+    ~PlugEd() override;
+
+    // The module's editor factory: a new editor for the plug-in object (registered as its
+    // editor), or null when it cannot be created.
+    static PlugEditorHooks* create(Plug& plug);
+
+    bool open(void* parent) override;
+    void close() override;
+    void idle() override;
+    void setParameter(std::int32_t index, float value) override;
+    std::int32_t getTagAt(int x, int y, std::int32_t& tag) override;
+    void getParameterDisplay(std::int32_t tag, char* text, bool alternative) override;
+    void textToParameter(std::int32_t tag, const char* text, bool asNote) override;
+    CView* createCustomControl(const char* elementName, const CRect& rect,
+                               CControlListener* listener, std::int32_t tag, CFrame* frame,
+                               const CPoint& offset, const CPoint& handleOffset,
+                               char** attributes) override;
+
+    // PlugEditorHooks
+    void saveEditorState(cJSON* root, bool isPreset) override;
+    void loadEditorState(cJSON* root, bool isPreset) override;
+    void applyPreferences() override;
+    void showPreset(std::int32_t program) override;
+
+    // CControlListener
+    void valueChanged(CControl* control) override;
+    std::int32_t controlModifierClicked(CControl* control, CButtonState buttons) override;
+
+    // Finds the special controls of a fresh build and hands them the editor's state.
+    virtual void bindControls();
+    // The preloaded text of a page (null for a page outside 0..2 or a missing layout) and its
+    // length in bytes.
+    const char* getPageXML(int page, int& length) const;
+    // One entry per piece of `text` between the two-character separators backslash and "n".
+    static void addMenuEntries(COptionMenu* menu, const char* text);
+    // The menu's entries become "001 - name" .. for every program of the effect.
+    static void fillPresetMenu(Plug* plug, COptionMenu* menu);
+
+    Plug* getPlug() const { return plug; }
+    int getBuiltPage() const { return builtPage; }
+    int getRequestedPage() const { return requestedPage; }
+    bool isAnalyserOn() const { return analyserOn; }
+    bool isMeterPre() const { return meterPre; }
+    bool isSetupShown() const { return setupShown; }
+    bool isShowTrueQ() const { return showTrueQ; }
+    std::int32_t getDisplayFlags() const { return displayFlags; }
+    double getAnalyserDecay() const { return analyserDecay; }
+    std::int32_t getMeterFlags() const { return meterFlags; }
+    const std::vector<int>& getLinkListA() const { return linkListA; }
+    const std::vector<int>& getLinkListB() const { return linkListB; }
+    EQGraph* getGraph() const { return graph; }
+    nVU* getMeter() const { return meter; }
+    COptionMenu* getPresetMenu() const { return presetMenu; }
+    COptionMenu* getStereoMenu() const { return stereoMenu; }
+    CTextEdit* getMeterReadout() const { return meterReadout; }
+
+protected:
+    char* pageText[kNumPages] = {nullptr, nullptr, nullptr};
+    int pageTextLength[kNumPages] = {0, 0, 0};
+    std::vector<int> linkListA;
+    std::vector<int> linkListB;
+    EQGraph* graph = nullptr;
+    COptionMenu* presetMenu = nullptr;
+    COptionMenu* stereoMenu = nullptr;
+    CTextEdit* meterReadout = nullptr;
+    bool graphDirty = true;
+    bool analyserOn = false;
+    bool meterPre = false;
+    nVU* meter = nullptr;
+    bool setupShown = false;
+    bool showTrueQ = false;
+    int lastTick = 0;
+    int builtPage = 0;
+    int requestedPage = 0;
+    std::int32_t displayFlags = 0;
+    double analyserDecay = 0.0;
+    std::int32_t meterFlags = 0;
+
+private:
+    // PlugEd.cpp
+    void loadPageTexts();
+    // PlugEdValues.cpp
+    // PlugEdState.cpp
+
+    Plug* plug;
+};
