@@ -51,6 +51,14 @@ public:
     bool registerInstance(InstanceTimerClient* client);
     // Removes every entry of the client; the timer stops when none is left.
     void unregisterInstance(InstanceTimerClient* client);
+    // A paused client stays listed but gets no tick (while its editor view ticks it from the
+    // host's run loop instead); resuming ticks it again from the next period on. With every
+    // listed client paused the Linux timer thread sleeps until one resumes. Pausing does not wait
+    // for a tick of the client that is running right now (the caller may hold the lock that tick
+    // waits for): the client must itself ignore a tick that arrives after it paused. Unknown
+    // clients are ignored; unregistering forgets the pause.
+    void setPaused(InstanceTimerClient* client, bool paused);
+    bool isPaused(InstanceTimerClient* client);
     // Stops the timer whatever is still listed (the module is about to be unloaded); a later
     // registration starts it again.
     void shutdown();

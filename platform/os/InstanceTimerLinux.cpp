@@ -16,10 +16,13 @@ struct InstanceTimer::State {
     bool startLocked();
     std::thread stopLocked();
     static void joinUnlessSelf(std::thread& thread);
+    bool isPausedLocked(const InstanceTimerClient* client) const;
+    bool anyActiveLocked() const;
 
     std::mutex mutex_;
     std::condition_variable wake_; // stop, phase restart, or a tick finished
     std::vector<InstanceTimerClient*> clients_;
+    std::vector<InstanceTimerClient*> paused_; // listed clients that get no tick; each once
     std::thread thread_;
     std::uint64_t generation_ = 0;           // changes whenever a thread is started or stopped
     bool phaseRestart_ = false;              // a registration asks for a new phase
@@ -62,6 +65,7 @@ void InstanceTimer::unregisterInstance(InstanceTimerClient* client) {
         std::unique_lock<std::mutex> lock(s.mutex_);
         s.clients_.erase(std::remove(s.clients_.begin(), s.clients_.end(), client),
                          s.clients_.end());
+        s.paused_.erase(std::remove(s.paused_.begin(), s.paused_.end(), client), s.paused_.end());
         // A tick of this client may be running right now (the timer calls clients without its
         // lock held): wait for it, unless the client unregisters itself from its own tick.
         if (std::this_thread::get_id() != s.thread_.get_id())
@@ -81,6 +85,23 @@ void InstanceTimer::shutdown() {
     s.joinUnlessSelf(finished);
 }
 
+void InstanceTimer::setPaused(InstanceTimerClient* client, bool paused) {
+    State& s = *state_;
+    std::lock_guard<std::mutex> lock(s.mutex_);
+    if (std::find(s.clients_.begin(), s.clients_.end(), client) == s.clients_.end()) return;
+    const bool was = s.isPausedLocked(client);
+    if (paused && !was) s.paused_.push_back(client);
+    if (!paused && was)
+        s.paused_.erase(std::remove(s.paused_.begin(), s.paused_.end(), client), s.paused_.end());
+    s.wake_.notify_all(); // a sleeping thread sees the resumed client
+}
+
+bool InstanceTimer::isPaused(InstanceTimerClient* client) {
+    State& s = *state_;
+    std::lock_guard<std::mutex> lock(s.mutex_);
+    return s.isPausedLocked(client);
+}
+
 int InstanceTimer::clientCount() {
     State& s = *state_;
     std::lock_guard<std::mutex> lock(s.mutex_);
@@ -97,6 +118,15 @@ std::uint64_t InstanceTimer::tickCount() {
     State& s = *state_;
     std::lock_guard<std::mutex> lock(s.mutex_);
     return s.ticks_;
+}
+
+bool InstanceTimer::State::isPausedLocked(const InstanceTimerClient* client) const {
+    return std::find(paused_.begin(), paused_.end(), client) != paused_.end();
+}
+
+bool InstanceTimer::State::anyActiveLocked() const {
+    return std::any_of(clients_.begin(), clients_.end(),
+                       [&](const InstanceTimerClient* c) { return !isPausedLocked(c); });
 }
 
 bool InstanceTimer::State::startLocked() {
@@ -130,6 +160,14 @@ void InstanceTimer::State::run(std::uint64_t generation) {
     std::unique_lock<std::mutex> lock(mutex_);
     auto next = std::chrono::steady_clock::now() + kPeriod;
     while (generation_ == generation) {
+        if (!anyActiveLocked()) {
+            // Every client ticks from its host's run loop: sleep until one comes back, then
+            // start a whole period from there.
+            wake_.wait(lock, [&] { return generation_ != generation || anyActiveLocked(); });
+            phaseRestart_ = false;
+            next = std::chrono::steady_clock::now() + kPeriod;
+            continue;
+        }
         const bool woken = wake_.wait_until(
             lock, next, [&] { return generation_ != generation || phaseRestart_; });
         if (generation_ != generation) break;
@@ -152,6 +190,7 @@ void InstanceTimer::State::run(std::uint64_t generation) {
 void InstanceTimer::State::tickAll(std::unique_lock<std::mutex>& lock) {
     for (std::size_t i = 0; i < clients_.size(); ++i) {
         InstanceTimerClient* client = clients_[i];
+        if (isPausedLocked(client)) continue;
         ticking_ = client;
         lock.unlock();
         client->onInstanceTimer();

@@ -17,13 +17,17 @@ struct InstanceTimer::State {
     bool startLocked();
     void stopLocked();
     void tickAll(std::unique_lock<std::mutex>& lock);
+    bool isPausedLocked(const InstanceTimerClient* client) const {
+        return std::find(paused_.begin(), paused_.end(), client) != paused_.end();
+    }
 
     // Every InstanceTimer of the process shares one lock (sharedMutex below).
     std::vector<InstanceTimerClient*> clients_;
-    UINT_PTR timerId_ = 0;                   // the running timer's id; 0 when none runs
-    DWORD ownerThread_ = 0;                  // the thread that set it
-    InstanceTimerClient* ticking_ = nullptr; // the client whose tick runs right now
-    DWORD tickThread_ = 0;                   // the thread walking the list; 0 between walks
+    std::vector<InstanceTimerClient*> paused_; // listed clients that get no tick; each once
+    UINT_PTR timerId_ = 0;                     // the running timer's id; 0 when none runs
+    DWORD ownerThread_ = 0;                    // the thread that set it
+    InstanceTimerClient* ticking_ = nullptr;   // the client whose tick runs right now
+    DWORD tickThread_ = 0;                     // the thread walking the list; 0 between walks
     std::uint64_t ticks_ = 0;
 };
 
@@ -82,6 +86,7 @@ void InstanceTimer::unregisterInstance(InstanceTimerClient* client) {
     State& s = *state_;
     std::unique_lock<std::mutex> lock(sharedMutex);
     s.clients_.erase(std::remove(s.clients_.begin(), s.clients_.end(), client), s.clients_.end());
+    s.paused_.erase(std::remove(s.paused_.begin(), s.paused_.end(), client), s.paused_.end());
     // A tick of this client may be running on the timer's thread right now: wait for it, unless
     // this is that thread (the client leaves from inside its own tick, or the host destroys an
     // instance from inside one).
@@ -94,6 +99,23 @@ void InstanceTimer::shutdown() {
     State& s = *state_;
     std::lock_guard<std::mutex> lock(sharedMutex);
     s.stopLocked();
+}
+
+// The thread timer keeps running while clients are paused: it costs one message a period.
+void InstanceTimer::setPaused(InstanceTimerClient* client, bool paused) {
+    State& s = *state_;
+    std::lock_guard<std::mutex> lock(sharedMutex);
+    if (std::find(s.clients_.begin(), s.clients_.end(), client) == s.clients_.end()) return;
+    const bool was = s.isPausedLocked(client);
+    if (paused && !was) s.paused_.push_back(client);
+    if (!paused && was)
+        s.paused_.erase(std::remove(s.paused_.begin(), s.paused_.end(), client), s.paused_.end());
+}
+
+bool InstanceTimer::isPaused(InstanceTimerClient* client) {
+    State& s = *state_;
+    std::lock_guard<std::mutex> lock(sharedMutex);
+    return s.isPausedLocked(client);
 }
 
 int InstanceTimer::clientCount() {
@@ -175,6 +197,7 @@ void InstanceTimer::State::tickAll(std::unique_lock<std::mutex>& lock) {
     tickThread_ = GetCurrentThreadId();
     for (std::size_t i = 0; i < clients_.size(); ++i) {
         InstanceTimerClient* client = clients_[i];
+        if (isPausedLocked(client)) continue;
         ticking_ = client;
         lock.unlock();
         client->onInstanceTimer();

@@ -189,3 +189,97 @@ TEST(InstanceTimer, RefusesANullClient) {
     EXPECT_FALSE(timer.registerInstance(nullptr));
     EXPECT_FALSE(timer.isRunning());
 }
+
+// While an editor view ticks its instance from the host's run loop, the instance is paused
+// here: listed, but not ticked, until it resumes; the others go on.
+TEST(InstanceTimer, APausedClientIsSkippedUntilItResumes) {
+    InstanceTimer timer;
+    Counter a, b;
+    timer.registerInstance(&a);
+    timer.registerInstance(&b);
+    timer.setPaused(&a, true);
+    EXPECT_TRUE(timer.isPaused(&a));
+    EXPECT_FALSE(timer.isPaused(&b));
+    // A tick of a that had begun before the pause may still finish: count from two walks later.
+    int start = b.ticks.load();
+    ASSERT_TRUE(eventually([&] { return b.ticks.load() >= start + 2; }));
+    const int aTicks = a.ticks.load();
+    start = b.ticks.load();
+    ASSERT_TRUE(eventually([&] { return b.ticks.load() >= start + 3; }));
+    EXPECT_EQ(a.ticks.load(), aTicks);
+    EXPECT_EQ(timer.clientCount(), 2) << "a paused client stays listed";
+
+    timer.setPaused(&a, false);
+    EXPECT_FALSE(timer.isPaused(&a));
+    EXPECT_TRUE(eventually([&] { return a.ticks.load() >= aTicks + 2; }));
+    timer.unregisterInstance(&a);
+    timer.unregisterInstance(&b);
+    EXPECT_FALSE(timer.isRunning());
+}
+
+TEST(InstanceTimer, UnregisteringForgetsThePauseAndUnknownClientsAreIgnored) {
+    InstanceTimer timer;
+    Counter a, stranger;
+    timer.registerInstance(&a);
+    timer.setPaused(&stranger, true);
+    EXPECT_FALSE(timer.isPaused(&stranger));
+    timer.setPaused(&a, true);
+    timer.unregisterInstance(&a);
+    EXPECT_FALSE(timer.isPaused(&a));
+    timer.registerInstance(&a);
+    const int ticks = a.ticks.load();
+    EXPECT_TRUE(eventually([&] { return a.ticks.load() >= ticks + 2; }));
+    timer.unregisterInstance(&a);
+}
+
+#if !defined(_WIN32)
+// With every instance ticked by its view the thread walks no list at all, and it comes back
+// when one view closes. (The Windows thread timer keeps firing; it costs a message a period.)
+TEST(InstanceTimer, SleepsWhileEveryClientIsPaused) {
+    InstanceTimer timer;
+    Counter a;
+    timer.registerInstance(&a);
+    ASSERT_TRUE(eventually([&] { return timer.tickCount() >= 2; }));
+    timer.setPaused(&a, true);
+    idle(15ms); // a walk in progress ends
+    const std::uint64_t walks = timer.tickCount();
+    idle(60ms);
+    EXPECT_EQ(timer.tickCount(), walks);
+    EXPECT_TRUE(timer.isRunning()) << "the thread sleeps; it is not stopped";
+    timer.setPaused(&a, false);
+    const int ticks = a.ticks.load();
+    EXPECT_TRUE(eventually([&] { return a.ticks.load() >= ticks + 2; }));
+    timer.unregisterInstance(&a);
+}
+
+// The view pauses its instance while it holds the instance's lock, which a tick of the same
+// instance may be waiting for on the timer thread: the pause must not wait for that tick.
+TEST(InstanceTimer, PausingDoesNotWaitForARunningTick) {
+    class Locking : public InstanceTimerClient {
+    public:
+        void onInstanceTimer() override {
+            waiting = true;
+            std::lock_guard<std::mutex> lock(instanceLock);
+            waiting = false;
+            ++ticks;
+        }
+        std::mutex instanceLock;
+        std::atomic<bool> waiting{false};
+        std::atomic<int> ticks{0};
+    };
+    InstanceTimer timer;
+    Locking client;
+    {
+        std::lock_guard<std::mutex> held(client.instanceLock);
+        timer.registerInstance(&client);
+        ASSERT_TRUE(eventually([&] { return client.waiting.load(); }));
+        timer.setPaused(&client, true); // returns although the tick is blocked on our lock
+        EXPECT_TRUE(timer.isPaused(&client));
+    }
+    ASSERT_TRUE(eventually([&] { return !client.waiting.load(); }));
+    const int ticks = client.ticks.load();
+    idle(40ms);
+    EXPECT_EQ(client.ticks.load(), ticks) << "no tick after the one in flight";
+    timer.unregisterInstance(&client);
+}
+#endif
