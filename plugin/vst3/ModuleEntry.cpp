@@ -3,6 +3,7 @@
 #include "dsp/DesignWorker.h"
 #include "platform/os/InstanceTimer.h"
 #include "platform/vst3/ModuleExports.h"
+#include "plugin/vst3/ModuleEditor.h"
 #include "plugin/vst3/PluginFactory.h"
 
 #include <mutex>
@@ -42,7 +43,10 @@ bool onModuleExit() noexcept {
     }
 }
 
+// Every host asks for the factory before it creates an instance: the editor factory is in place
+// by then, whether or not the host called the module's entry first.
 IPluginFactory* moduleFactory() noexcept {
+    installModuleEditor();
     return getPluginFactory(); // catches everything itself
 }
 

@@ -59,6 +59,17 @@ FUnknown* VST3Wrap::createInstance(void* /*context*/) {
 // call, so every call sees (and a saved state holds) the host's latest values, and a value the
 // call itself sets is not overwritten by an older queued one afterwards.
 VST3Wrap::ControlScope::ControlScope(VST3Wrap& wrap) : wrap_(wrap), lock_(wrap.control_) {
+    enter();
+}
+
+VST3Wrap::ControlScope::ControlScope(VST3Wrap& wrap, TimerTick)
+    : wrap_(wrap), lock_(wrap.control_) {
+    // Checked under the lock: a view attached while this tick waited for it ticks instead.
+    skipped_ = wrap_.viewTicking_;
+    if (!skipped_) enter();
+}
+
+void VST3Wrap::ControlScope::enter() {
     if (++wrap_.controlDepth_ > 1) return;
     try {
         wrap_.storeQueued();
@@ -68,6 +79,7 @@ VST3Wrap::ControlScope::ControlScope(VST3Wrap& wrap) : wrap_(wrap), lock_(wrap.c
 }
 
 VST3Wrap::ControlScope::~ControlScope() {
+    if (skipped_) return; // the lock goes with lock_; restarts wait for the view's tick
     if (--wrap_.controlDepth_ > 0) return;
     try {
         wrap_.refreshLatency();
@@ -112,16 +124,26 @@ std::intptr_t VST3Wrap::hostCallback(AEffect* effect, std::int32_t opcode, std::
     return guarded<std::intptr_t>(0, [&] { return wrap->answerHost(opcode, index, opt); });
 }
 
-// Runs on the control side, inside the control call that made the Plug call its host.
+// Runs on the control side, inside the control call that made the Plug call its host. Only
+// the 53 parameters are the host's: the editor's own tags (hover reports, page and menu tags)
+// echo to the editor through setParameter and stop here. While the host's values (EditHold) or
+// the Plug's stored values (a program, a slot, a bank: isApplying) are being applied, the edits
+// are not the user's: one parameter-values restart tells the host to read them all.
 std::intptr_t VST3Wrap::answerHost(std::int32_t opcode, std::int32_t index, float opt) {
-    const bool held = editHolds_ > 0;
+    if (opcode == audioMasterIOChanged) {
+        pendingRestart_ |= kLatencyChanged;
+        return 0;
+    }
+    if (index < 0 || index >= numParams_) return 0;
+    const bool held = editHolds_ > 0 || effect->isApplying();
     const auto id = static_cast<ParamID>(index);
     switch (opcode) {
     case audioMasterAutomate:
+        if (std::isnan(opt)) break;
         if (held)
             pendingRestart_ |= kParamValuesChanged;
         else
-            performEdit(id, static_cast<ParamValue>(opt));
+            performEdit(id, std::clamp(static_cast<ParamValue>(opt), 0.0, 1.0));
         break;
     case audioMasterBeginEdit:
         if (!held) beginEdit(id);
@@ -129,13 +151,37 @@ std::intptr_t VST3Wrap::answerHost(std::int32_t opcode, std::int32_t index, floa
     case audioMasterEndEdit:
         if (!held) endEdit(id);
         break;
-    case audioMasterIOChanged:
-        pendingRestart_ |= kLatencyChanged;
-        break;
     default:
         break;
     }
     return 0;
+}
+
+// ---- the editor view
+
+bool VST3Wrap::attachView(const VST3WrapEditorView* view) {
+    if (view == nullptr || (attachedView_ != nullptr && attachedView_ != view)) return false;
+    attachedView_ = view;
+    return true;
+}
+
+void VST3Wrap::detachView(const VST3WrapEditorView* view) {
+    if (view == nullptr || attachedView_ != view) return;
+    setViewTicking(false);
+    attachedView_ = nullptr;
+}
+
+// The pause does not wait for a tick that is already waiting for our lock: that tick finds
+// viewTicking_ set when it gets the lock and does nothing (ControlScope's TimerTick form).
+void VST3Wrap::setViewTicking(bool on) {
+    if (on && attachedView_ == nullptr) return;
+    if (on == viewTicking_) return;
+    viewTicking_ = on;
+    InstanceTimer::instance().setPaused(this, on);
+}
+
+void VST3Wrap::tickFromView() {
+    if (viewTicking_) effect->onTimer();
 }
 
 // ---- IPluginBase
@@ -301,7 +347,8 @@ tresult PLUGIN_API VST3Wrap::setProcessing(TBool /*state*/) {
 // The scope stores the values that came through process(), then the Plug's tick.
 void VST3Wrap::onInstanceTimer() {
     guarded(0, [&] {
-        ControlScope scope(*this);
+        ControlScope scope(*this, ControlScope::TimerTick{});
+        if (scope.skipped()) return 0;
         effect->onTimer();
         return 0;
     });

@@ -11,6 +11,7 @@
 #include <mutex>
 
 class Plug;
+class VST3WrapEditorView;
 
 // The VST3 effect around one Plug: at once the audio component, the audio processor and the edit
 // controller. Every VST3 call is mapped onto the Plug's VST 2.4 methods; the Plug's host callback
@@ -22,15 +23,22 @@ class Plug;
 //   the buffers and runs the Plug's block loop. setProcessing(), getLatencySamples(),
 //   getTailSamples() and canProcessSampleSize() are as light, since hosts call them from
 //   either thread.
-// - Every other entry point, the instance timer's tick and (later) the editor view hold the
-//   instance's control lock (ControlScope) for the whole call, so the Plug's control side never
-//   runs on two threads at once. The lock is recursive: the host may call back into the
-//   controller from inside a component-handler call.
+// - Every other entry point, the instance timer's tick and the editor view (its calls, run-loop
+//   callbacks and window procedure) hold the instance's control lock (ControlScope) for the
+//   whole call, so the Plug's control side never runs on two threads at once. The lock is
+//   recursive: the host may call back into the controller from inside a component-handler call.
 // - Parameter values from process() are stored on the control side (by the next control call
 //   or the timer's tick, within 10 ms), like values from setParamNormalized: as the host's own,
 //   never echoed back to it as edits.
 // - Restart requests (latency, parameter values) collected during a control call are sent to
 //   the host once, after the lock is released.
+// - While an editor view is attached and its run-loop timer runs (Linux), the view's tick is
+//   the instance's tick: the instance timer skips this instance, so restarts and edits reach
+//   the host on its UI thread only. The timer thread takes over again when the view goes.
+// - Edits the Plug reports for ids outside 0..52 (the editor's own tags) never reach the host;
+//   values are limited to 0..1 and NaN is dropped. Automation made while the Plug applies
+//   stored values (a program, a compare slot, a bank) is not sent value by value: the host
+//   hears one parameter-values restart.
 // - No exception crosses an ABI entry point: each catches everything and answers a result code.
 class VST3Wrap : public SingleComponentEffect, public InstanceTimerClient {
 public:
@@ -47,9 +55,18 @@ public:
         ControlScope(const ControlScope&) = delete;
         ControlScope& operator=(const ControlScope&) = delete;
 
+        // The instance timer thread's scope: while a view ticks the instance it does nothing
+        // at all (no stored values, no restarts from this thread) and skipped() holds.
+        struct TimerTick {};
+        ControlScope(VST3Wrap& wrap, TimerTick);
+        bool skipped() const { return skipped_; }
+
     private:
+        void enter();
+
         VST3Wrap& wrap_;
         std::unique_lock<std::recursive_mutex> lock_;
+        bool skipped_ = false;
     };
 
     // The factory's create function: a new adapter through its audio-processor interface, with
@@ -106,7 +123,8 @@ public:
     vst3::ParamValue PLUGIN_API getParamNormalized(vst3::ParamID id) override;
     vst3::tresult PLUGIN_API setParamNormalized(vst3::ParamID id, vst3::ParamValue value) override;
     vst3::tresult PLUGIN_API setComponentHandler(vst3::IComponentHandler* handler) override;
-    // No editor view yet: the host shows its generic controls.
+    // A new view around the Plug's editor for any name; null when the Plug has no editor (the
+    // host then shows its generic controls).
     vst3::IPlugView* PLUGIN_API createView(vst3::FIDString name) override;
 
     // Passes the flags to the component handler; kResultFalse without one. Any thread that
@@ -118,6 +136,18 @@ public:
 
     // Control side.
     Plug* getEffect() const { return effect; }
+
+    // The editor view's side, under the control lock (UI thread). One view at a time shows the
+    // editor: attachView refuses a second while the first is attached.
+    bool attachView(const VST3WrapEditorView* view);
+    void detachView(const VST3WrapEditorView* view);
+    const VST3WrapEditorView* getAttachedView() const { return attachedView_; }
+    // While on, the attached view's tick is the instance's (tickFromView) and the instance
+    // timer skips it.
+    void setViewTicking(bool on);
+    bool isViewTicking() const { return viewTicking_; }
+    // The Plug's tick from the view's run-loop timer; nothing unless the view ticks.
+    void tickFromView();
 
 private:
     // Host-side application of values (setParamNormalized, setState, queued values): while one
@@ -155,9 +185,11 @@ private:
     std::int32_t effectFlags_ = 0;
 
     std::recursive_mutex control_;
-    int controlDepth_ = 0;           // nested ControlScopes; under control_
-    int editHolds_ = 0;              // nested EditHolds; under control_
-    vst3::int32 pendingRestart_ = 0; // restart flags to send; under control_
+    int controlDepth_ = 0;                             // nested ControlScopes; under control_
+    int editHolds_ = 0;                                // nested EditHolds; under control_
+    const VST3WrapEditorView* attachedView_ = nullptr; // under control_
+    bool viewTicking_ = false;                         // under control_
+    vst3::int32 pendingRestart_ = 0;                   // restart flags to send; under control_
 
     // Shared with the audio thread.
     ParameterInbox inbox_;

@@ -6,10 +6,14 @@
 #include "plugin/Plug.h"
 #include "plugin/vst3/AbiGuard.h"
 #include "plugin/vst3/StateStream.h"
+#include "plugin/vst3/VST3WrapEditorView.h"
+
+#include "platform/vst2/AEffEditor.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 
 using namespace vst3;
 
@@ -136,8 +140,14 @@ tresult PLUGIN_API VST3Wrap::setComponentHandler(IComponentHandler* handler) {
     });
 }
 
+// Any name gets a view (hosts ask for "editor"), as long as the Plug has an editor to show.
 IPlugView* PLUGIN_API VST3Wrap::createView(FIDString /*name*/) {
-    return nullptr;
+    return guarded<IPlugView*>(nullptr, [&] {
+        ControlScope scope(*this);
+        AEffEditor* editor = effect->getEditor();
+        if (editor == nullptr) return static_cast<IPlugView*>(nullptr);
+        return static_cast<IPlugView*>(new (std::nothrow) VST3WrapEditorView(*this, editor));
+    });
 }
 
 // ---- state

@@ -149,6 +149,13 @@ TEST_F(Parameters, CompareSlotSwitchSendsOneRestartInsteadOfEdits) {
     EXPECT_EQ(edits(), 0);
 }
 
-TEST_F(Parameters, NoEditorViewYet) {
-    EXPECT_EQ(plugin.controller->createView("editor"), nullptr);
+// The module installs its editor: every instance offers a view, which also finds parameters.
+TEST_F(Parameters, TheModuleOffersAnEditorView) {
+    IPlugView* view = plugin.controller->createView("editor");
+    ASSERT_NE(view, nullptr);
+    void* finder = nullptr;
+    EXPECT_EQ(view->queryInterface(IParameterFinder::iid, &finder), kResultOk);
+    ASSERT_NE(finder, nullptr);
+    static_cast<IParameterFinder*>(finder)->release();
+    EXPECT_EQ(view->release(), 0u);
 }
