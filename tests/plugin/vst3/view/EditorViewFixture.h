@@ -1,0 +1,91 @@
+#pragma once
+
+#include "platform/os/InstanceTimer.h"
+#include "plugin/Plug.h"
+#include "plugin/vst3/VST3Wrap.h"
+#include "plugin/vst3/VST3WrapEditorView.h"
+#include "tests/plugin/vst3/view/FakeEditor.h"
+#include "tests/plugin/vst3/view/ViewTestHost.h"
+#include "tests/support/TempHome.h"
+#include "tests/support/Vst3HostObjects.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+// One adapter whose Plug has the fake editor, the host's window and plug frame (with a run loop
+// on Linux; Windows hosts offer none), and a handler that notes every host call's thread.
+class EditorViewFixture : public ::testing::Test {
+protected:
+#if defined(_WIN32)
+    static constexpr bool kRunLoop = false;
+#else
+    static constexpr bool kRunLoop = true;
+#endif
+
+    void SetUp() override {
+        viewtest::useTestDisplay();
+        ASSERT_TRUE(parent.ok()) << parent.error();
+        FakeEditor::setLog(&log);
+        Plug::setEditorFactory(&FakeEditor::create);
+        unknown = VST3Wrap::createInstance(nullptr);
+        Plug::setEditorFactory(nullptr);
+        ASSERT_NE(unknown, nullptr);
+        wrap = static_cast<VST3Wrap*>(static_cast<vst3::IAudioProcessor*>(unknown));
+        ASSERT_EQ(wrap->initialize(&app), vst3::kResultOk);
+        ASSERT_EQ(wrap->setComponentHandler(&handler), vst3::kResultOk);
+        editor = dynamic_cast<FakeEditor*>(wrap->getEffect()->getEditor());
+        ASSERT_NE(editor, nullptr);
+        handler.clear();
+    }
+
+    void TearDown() override {
+        if (wrap != nullptr) wrap->terminate();
+        if (unknown != nullptr) unknown->release();
+        FakeEditor::setLog(nullptr);
+    }
+
+    vst3::IPlugView* createView() {
+        return wrap->createView("editor");
+    }
+    static VST3WrapEditorView* asView(vst3::IPlugView* view) {
+        return static_cast<VST3WrapEditorView*>(view);
+    }
+
+    vst3::tresult attach(vst3::IPlugView* view, viewtest::PlugFrame& frame) {
+        view->setFrame(&frame);
+        return view->attached(parent.handle(), viewtest::ParentWindow::platformType());
+    }
+
+    // One tick of the view's timer as the host's loop gives it: the run loop's timers on
+    // Linux, the window's WM_TIMER on Windows. False when the editor did not idle.
+    bool tick() {
+        const int before = editor->idles;
+#if defined(_WIN32)
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (editor->idles == before && std::chrono::steady_clock::now() < end) {
+            viewtest::ParentWindow::dispatchMessages();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+#else
+        plugFrame.fireEvents();
+        plugFrame.fireTimers();
+#endif
+        return editor->idles > before;
+    }
+
+    bool instancePaused() {
+        return InstanceTimer::instance().isPaused(wrap);
+    }
+
+    TempHome home;
+    viewtest::ParentWindow parent;
+    viewtest::EventLog log;
+    viewtest::PlugFrame plugFrame{log, kRunLoop};
+    testhost::HostApplication app;
+    viewtest::ComponentHandler handler;
+    vst3::FUnknown* unknown = nullptr;
+    VST3Wrap* wrap = nullptr;
+    FakeEditor* editor = nullptr;
+};

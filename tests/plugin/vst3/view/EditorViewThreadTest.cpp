@@ -1,0 +1,180 @@
+// Threads around an attached view (Linux, where the instance has a timer thread of its own):
+// the host's calls arrive on its run-loop thread only, and host automation stored on the timer
+// thread while the UI thread paints is race-free (run under ThreadSanitizer in CI).
+#include "plugin/ParamIds.h"
+#include "tests/plugin/vst3/view/EditorViewFixture.h"
+#include "tests/support/Vst3HostObjects.h"
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#if !defined(_WIN32)
+
+using namespace vst3;
+using namespace std::chrono_literals;
+
+namespace {
+
+// The host's audio thread: blocks of silence whose parameter queues switch the engine between
+// "Digital" and a FIR mode (a latency change each time) and move the output gain.
+class AudioThread {
+public:
+    explicit AudioThread(IAudioProcessor& processor) : processor_(processor) {
+        thread_ = std::thread([this] { run(); });
+    }
+    ~AudioThread() { stop(); }
+    void stop() {
+        done_ = true;
+        if (thread_.joinable()) thread_.join();
+    }
+    int blocks() const { return blocks_.load(); }
+
+private:
+    void run() {
+        constexpr int kFrames = 256;
+        std::vector<float> l(kFrames), r(kFrames);
+        float* channels[2] = {l.data(), r.data()};
+        AudioBusBuffers in{2, 0, {}}, out{2, 0, {}};
+        in.channelBuffers32 = channels;
+        out.channelBuffers32 = channels;
+        testhost::ParameterChanges changes;
+        ProcessData data{};
+        data.symbolicSampleSize = kSample32;
+        data.numSamples = kFrames;
+        data.numInputs = data.numOutputs = 1;
+        data.inputs = &in;
+        data.outputs = &out;
+        data.inputParameterChanges = &changes;
+        for (int block = 0; !done_; ++block) {
+            changes.clear();
+            if (block % 8 == 0) changes.add(kMode, (block / 8) % 2 == 0 ? 0.75 : 0.0);
+            changes.add(kGain, (block % 10) / 10.0);
+            processor_.process(data);
+            ++blocks_;
+            std::this_thread::sleep_for(1ms);
+        }
+    }
+
+    IAudioProcessor& processor_;
+    std::atomic<bool> done_{false};
+    std::atomic<int> blocks_{0};
+    std::thread thread_;
+};
+
+} // namespace
+
+class EditorViewThreads : public EditorViewFixture {
+protected:
+    void SetUp() override {
+        EditorViewFixture::SetUp();
+        if (HasFatalFailure()) return;
+        ProcessSetup setup{0, kSample32, 256, 48000.0};
+        ASSERT_EQ(wrap->setupProcessing(setup), kResultOk);
+        ASSERT_EQ(wrap->setActive(1), kResultOk);
+        handler.clear();
+    }
+    void TearDown() override {
+        if (wrap != nullptr) wrap->setActive(0);
+        EditorViewFixture::TearDown();
+    }
+    // Every call from a thread other than `ui`.
+    int callsNotFrom(std::thread::id ui) {
+        int other = 0;
+        for (const auto& call : handler.calls())
+            if (call.thread != ui) ++other;
+        return other;
+    }
+};
+
+// While the view is attached its run-loop timer ticks the instance: the latency restarts that
+// the mode changes cause and the edits the editor makes in its idle reach the host on the
+// run-loop thread, never on the instance timer's.
+TEST_F(EditorViewThreads, WithAViewAttachedEveryHostCallComesOnTheRunLoopThread) {
+    int idles = 0;
+    editor->onIdle = [&](FakeEditor& ed) {
+        if (++idles % 5 != 0) return;
+        Plug& plug = *wrap->getEffect();
+        plug.beginEdit(kBand1Gain);
+        plug.setParameterAutomated(kBand1Gain, static_cast<float>(idles % 7) / 7.0f);
+        plug.endEdit(kBand1Gain);
+        (void)ed;
+    };
+    std::thread::id ui;
+    std::atomic<bool> attachedOk{false};
+    AudioThread audio(*wrap);
+    std::thread host([&] {
+        ui = std::this_thread::get_id();
+        IPlugView* view = createView();
+        attachedOk = attach(view, plugFrame) == kResultOk;
+        const auto end = std::chrono::steady_clock::now() + 800ms;
+        while (std::chrono::steady_clock::now() < end) {
+            plugFrame.fireEvents();
+            plugFrame.fireTimers();
+            std::this_thread::sleep_for(10ms);
+        }
+        view->removed();
+        view->release();
+    });
+    host.join();
+    audio.stop();
+    ASSERT_TRUE(attachedOk.load());
+    EXPECT_GT(audio.blocks(), 50);
+    int latencyRestarts = 0;
+    for (const auto& call : handler.calls())
+        if (call.kind == 'r' && (call.id & kLatencyChanged) != 0) ++latencyRestarts;
+    EXPECT_GE(latencyRestarts, 2);
+    EXPECT_GE(handler.count('p'), 5);
+    EXPECT_EQ(handler.count('b'), handler.count('e'));
+    EXPECT_EQ(callsNotFrom(ui), 0);
+}
+
+// The same host without a view: the instance timer's own thread stores the host's values and
+// reports the latency changes, so the restarts come from a thread of ours.
+TEST_F(EditorViewThreads, WithoutAViewTheInstanceTimerThreadReportsLatency) {
+    AudioThread audio(*wrap);
+    const auto end = std::chrono::steady_clock::now() + 3s;
+    while (handler.count('r') < 2 && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(10ms);
+    audio.stop();
+    EXPECT_GE(handler.count('r'), 2);
+    EXPECT_EQ(callsNotFrom(std::this_thread::get_id()), handler.count('r'));
+}
+
+// A host that gives the view no run loop and ticks it from its own UI thread: the instance
+// timer thread stores the host's automation (each value fans out to the editor and invalidates
+// the frame) while the UI thread repaints and blits the window. Everything on the control side
+// holds the instance's lock; ThreadSanitizer finds nothing.
+TEST_F(EditorViewThreads, HostAutomationOnTheTimerThreadWhileTheUIThreadPaints) {
+    viewtest::PlugFrame bare{log, false};
+    std::atomic<bool> attachedOk{false};
+    std::atomic<int> ticks{0};
+    AudioThread audio(*wrap);
+    std::thread ui([&] {
+        IPlugView* view = createView();
+        attachedOk = attach(view, bare) == kResultOk;
+        const auto end = std::chrono::steady_clock::now() + 600ms;
+        while (std::chrono::steady_clock::now() < end) {
+            asView(view)->notify(nullptr, VSTGUIEditor::kMsgTimerFired);
+            ++ticks;
+            std::this_thread::sleep_for(5ms);
+        }
+        view->removed();
+        view->release();
+    });
+    // Host edits from its own thread as well, as hosts with a separate control thread do.
+    for (int i = 0; i < 100; ++i) {
+        wrap->setParamNormalized(kBand2Gain, (i % 10) / 10.0);
+        std::this_thread::sleep_for(2ms);
+    }
+    ui.join();
+    audio.stop();
+    ASSERT_TRUE(attachedOk.load());
+    EXPECT_FALSE(instancePaused());
+    EXPECT_GT(ticks.load(), 20);
+    EXPECT_GT(editor->idles, 20);
+    EXPECT_GT(editor->echoes.size(), 100u);
+}
+
+#endif
