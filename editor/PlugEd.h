@@ -141,6 +141,19 @@ private:
     // PlugEd.cpp
     void loadPageTexts();
     // PlugEdValues.cpp
+    // Milliseconds of the steady clock, whose 10 ms ticks pace idle; tests step their own.
+    virtual std::int64_t idleMilliseconds();
+    void applyLinks(std::int32_t tag, float value);
+    void runTagAction(CControl* control, std::int32_t tag, float value);
+    void chooseStereoEntry(float value);
+    void stepProgram(int step);
+    void flattenBandGains();
+    bool isAltDragSlider(CControl* control) const;
+    void scaleBandsRelative(float value);
+    void shiftBandsRelative(float value);
+    std::int32_t toggleLink(std::int32_t tag, bool listB);
+    void rebuildPage();
+    void feedDisplays();
     // PlugEdState.cpp
     // The actions of the bank save (509) and load (510) buttons.
     void saveBank();
