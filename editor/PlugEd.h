@@ -140,6 +140,13 @@ protected:
 private:
     // PlugEd.cpp
     void loadPageTexts();
+    // The page itself for 0..2, else the nearest of them.
+    static int validPage(int page);
+    void bindSize();
+    void bindSpecialControls();
+    void bindValues();
+    // The first registered control with the tag, or null.
+    CControl* firstControlWithTag(std::int32_t tag);
     // PlugEdValues.cpp
     // Milliseconds of the steady clock, whose 10 ms ticks pace idle; tests step their own.
     virtual std::int64_t idleMilliseconds();
