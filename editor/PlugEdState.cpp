@@ -1,6 +1,7 @@
 // Preferences, the editor's "settings" in the state chunk, bank files and the colour functions.
 #include "editor/PlugEd.h"
 
+#include "editor/CEQSlider.h"
 #include "editor/EQGraph.h"
 #include "gui/HsvColour.h"
 #include "gui/iControl.h"
@@ -110,12 +111,14 @@ void PlugEd::applyPreferences() {
         graph->setGridDirty(true);
     }
 
+    const int labelMode = prefs.get("Slider Labels");
     const float wheel = wheelSensitivityFor(prefs.get("MouseWheel Sensitivity"));
     const bool hideMouse = prefs.get("Hide Mouse") != 0;
     const int count = getControlCount();
     for (int i = 0; i < count; ++i) {
         CControl* control = getControl(i);
         if (!control) continue;
+        if (auto* slider = dynamic_cast<CEQSlider*>(control)) slider->setLabelMode(labelMode);
         control->setWheelInc(dynamic_cast<CSlider*>(control) ? wheel * 0.01f : wheel);
         if (nControlMouse* mixin = mouseMixinOf(control)) mixin->setHideMouse(hideMouse);
     }
