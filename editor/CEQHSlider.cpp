@@ -4,9 +4,8 @@
 
 CEQHSlider::CEQHSlider(const CRect& rect, CControlListener* controlListener,
                        std::int32_t controlTag, const CPoint& handleOffset,
-                       std::int32_t handleRange, CBitmap* handle, CBitmap* background,
-                       CBitmap* glyphs, VGEditor* editor, const CPoint& backgroundOffset,
-                       std::int32_t sliderStyle)
+                       std::int32_t handleRange, CBitmap* handle, CBitmap* background, CDIB* glyphs,
+                       VGEditor* editor, const CPoint& backgroundOffset, std::int32_t sliderStyle)
     : CEQSlider(rect, controlListener, controlTag, handleOffset, handleRange, handle, background,
                 glyphs, editor, backgroundOffset, sliderStyle | kHorizontal) {}
 

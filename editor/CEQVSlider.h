@@ -13,7 +13,7 @@ class CEQVSlider : public CEQSlider {
 public:
     CEQVSlider(const CRect& rect, CControlListener* controlListener, std::int32_t controlTag,
                const CPoint& handleOffset, std::int32_t handleRange, CBitmap* handle,
-               CBitmap* background, CBitmap* glyphs, VGEditor* editor,
+               CBitmap* background, CDIB* glyphs, VGEditor* editor,
                const CPoint& backgroundOffset = CPoint(0, 0), std::int32_t sliderStyle = kBottom);
 
     bool isTypeOf(const char* type) const override;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+class CDIB;
 class CEQText;
 
 // The preset menu: a kit option menu ("001 - name" .. per program, the current one ticked in
@@ -22,15 +23,18 @@ class CPresetMenu : public COptionMenu, public CHighlightControl {
 public:
     // The name tag is not used: the field's tag is always kGUIPresetName.
     CPresetMenu(const CRect& rect, CControlListener* controlListener, std::int32_t controlTag,
-                CBitmap* glyphs, std::int32_t nameTag, CBitmap* background);
+                CDIB* glyphs, std::int32_t nameTag, CBitmap* background);
+    // A copy with a name field of its own (a copy of the other's).
+    CPresetMenu(const CPresetMenu& other);
     ~CPresetMenu() override;
-    CPresetMenu(const CPresetMenu&) = delete;
     CPresetMenu& operator=(const CPresetMenu&) = delete;
 
     void draw(CDrawContext* context) override;
     CMouseEventResult onMouseDown(CPoint& where, const CButtonState& buttons) override;
     bool attached(CView* parent) override;
+    // The name field leaves the tree first: an open text box closes and gives up the focus.
     bool removed(CView* parent) override;
+    // Also dirty while the name field waits to be drawn (it is no view of the container).
     bool isDirty() const override;
 
     // The embedded name field (null when none could be made).
@@ -40,7 +44,7 @@ public:
     static const char* bareName(const char* title);
 
     bool isTypeOf(const char* type) const override;
-    CView* newCopy() const override { return nullptr; }
+    CView* newCopy() const override { return new CPresetMenu(*this); }
 
 protected:
     CEQText* nameField = nullptr;
