@@ -2,11 +2,16 @@
 // special controls after every build.
 #include "editor/PlugEd.h"
 
+#include "editor/CBandButton.h"
+#include "editor/CEQHSlider.h"
+#include "editor/CEQVSlider.h"
+#include "editor/CPresetMenu.h"
+#include "editor/CopyToMenu.h"
 #include "editor/EQGraph.h"
+#include "editor/SetupWindow.h"
 #include "gui/BitmapCache.h"
 #include "gui/CDIB.h"
 #include "gui/CMovieButton3.h"
-#include "gui/HsvColour.h"
 #include "gui/KitElementTable.h"
 #include "gui/SOptionMenu.h"
 #include "gui/XmlAttributes.h"
@@ -59,6 +64,9 @@ struct ElementArgs {
     }
 };
 
+// The glyph strip of the bitmap font the value labels and fields draw with.
+constexpr int kGlyphBitmap = 101;
+
 using ElementMaker = CView* (*)(const ElementArgs& args);
 
 struct FactoryEntry {
@@ -66,18 +74,28 @@ struct FactoryEntry {
     ElementMaker make; // null: the element's class is not part of this build yet
 };
 
-// The LED colour of a band and row: hue band * 30 degrees, saturation falling 0.25 a row.
-unsigned bandRowColour(int band, int row) {
-    return hsvToColour(static_cast<float>(band) * 360.0f / 12.0f,
-                       1.0f - static_cast<float>(row) * 0.25f, 1.0f);
-}
-
 CView* makeTextLabel(const ElementArgs& a) {
     auto* label = new CTextLabel(a.rect, a.text("txt").c_str(), nullptr, 0);
     label->setFontColor(MakeCColor(255, 255, 255, 255));
     label->setFont(kNormalFontSmall);
     label->setTransparency(true);
     return label;
+}
+
+// The value-label sliders: style bit 2 (vertical) or 1 (horizontal) always set.
+template <class Slider> CView* makeSlider(const ElementArgs& a, std::int32_t orientation) {
+    return new Slider(a.rect, a.listener, a.tag, a.handleOffset, a.integer("rangehandle"),
+                      a.bitmap("handle"), a.bitmap("background"), BitmapCache::get(kGlyphBitmap),
+                      &a.editor, a.offset, a.integer("style") | orientation);
+}
+
+CView* makeBandButton(const ElementArgs& a) {
+    // An alternate tag that is absent or names no id is none.
+    const char* altName = a.editor.getStringAttribute(a.attributes, "alttag");
+    initParamIdTable();
+    const std::int32_t alternate = altName ? paramIdValue(altName) : -1;
+    return new CBandButton(a.rect, a.listener, a.tag, alternate < 0 ? -1 : alternate,
+                           a.integer("num"), a.bitmap("background"));
 }
 
 template <class Menu> CView* makeMenu(const ElementArgs& a, std::int32_t style) {
@@ -114,7 +132,7 @@ const FactoryEntry kFactory[] = {
     {"nLED",
      [](const ElementArgs& a) -> CView* {
          return new nLED(a.rect, a.listener, a.tag,
-                         bandRowColour(a.integer("band"), a.integer("row")), a.integer("inv"));
+                         PlugEd::bandColour(a.integer("band"), a.integer("row")), a.integer("inv"));
      }},
     {"Header",
      [](const ElementArgs& a) -> CView* {
@@ -122,7 +140,7 @@ const FactoryEntry kFactory[] = {
      }},
     {"SOptionMenu",
      [](const ElementArgs& a) -> CView* { return makeMenu<SOptionMenu>(a, kCheckStyle); }},
-    {"CopyToMenu", nullptr},
+    {"CopyToMenu", [](const ElementArgs& a) -> CView* { return makeMenu<CopyToMenu>(a, 0); }},
     {"VFader",
      [](const ElementArgs& a) -> CView* {
          return new nFader(a.rect, a.listener, a.tag, a.offset);
@@ -153,11 +171,23 @@ const FactoryEntry kFactory[] = {
          return new nHighlightSheet(a.rect, a.frame, a.tag, a.integer("num"), a.integer("band"),
                                     a.bitmap("highlight"));
      }},
-    {"CEQVSlider", nullptr},
-    {"CEQHSlider", nullptr},
-    {"CPresetMenu", nullptr},
-    {"BandButton", nullptr},
-    {"SetupWindow", nullptr},
+    {"CEQVSlider",
+     [](const ElementArgs& a) -> CView* { return makeSlider<CEQVSlider>(a, kVertical); }},
+    {"CEQHSlider",
+     [](const ElementArgs& a) -> CView* { return makeSlider<CEQHSlider>(a, kHorizontal); }},
+    {"CPresetMenu",
+     [](const ElementArgs& a) -> CView* {
+         return new CPresetMenu(a.rect, a.listener, a.tag, a.bitmap("font"), kGUIPresetName,
+                                a.bitmap("background"));
+     }},
+    {"BandButton", makeBandButton},
+    // Always the preferences' tag, whatever the layout gives it.
+    {"SetupWindow",
+     [](const ElementArgs& a) -> CView* {
+         auto* window = new SetupWindow(a.rect, a.listener, a.editor.getPlug());
+         window->setTag(kGUIPrefsChange);
+         return window;
+     }},
     {"TextDisplay", nullptr},
     {"CMovieButton3",
      [](const ElementArgs& a) -> CView* {
