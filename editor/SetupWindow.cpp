@@ -200,10 +200,11 @@ CMouseEventResult SetupWindow::onMouseDown(CPoint& where, const CButtonState& bu
     const int y = where.y - size.top;
     const int tabRow = tabRowHeight();
     if (y > 0 && y < tabRow) {
-        const int tab =
-            width > 0
-                ? static_cast<int>(static_cast<std::int64_t>(std::max(x, 0)) * tabCount / width)
-                : 0;
+        // By the drawn tabs' width, so that a press selects the tab drawn under it (x * count /
+        // width would give the 1 or 2 pixels right of a separator to the tab before it); the
+        // pixels right of the last tab belong to it.
+        const int tabWidth = width / tabCount;
+        const int tab = tabWidth > 0 ? std::max(x, 0) / tabWidth : 0;
         selectedTab = std::min(tab, tabCount - 1);
         setDirty(true);
         return kMouseEventHandled;
