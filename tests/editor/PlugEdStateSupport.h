@@ -33,6 +33,13 @@ public:
         for (const auto& s : sent) n += s.first == index;
         return n;
     }
+    // The values sent for index, in order.
+    std::vector<float> valuesSent(std::int32_t index) const {
+        std::vector<float> values;
+        for (const auto& s : sent)
+            if (s.first == index) values.push_back(s.second);
+        return values;
+    }
     void setAnalyser(bool on) { analyserOn = on; }
     void setMeterPre(bool pre) { meterPre = pre; }
     // A click on the bank save (kGUISave) or load (kGUILoad) button: its kick sends 1, then 0.
