@@ -3,11 +3,17 @@
 #include "gui/VGEditor.h"
 #include "plugin/PlugEditorHooks.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
 class COptionMenu;
 class CTextEdit;
+class CTextLabel;
+struct VstFileType;
+namespace os {
+enum class FileDialogOutcome;
+}
 class EQGraph;
 class nVU;
 class Plug;
@@ -71,6 +77,26 @@ public:
     // The menu's entries become "001 - name" .. for every program of the effect.
     static void fillPresetMenu(Plug* plug, COptionMenu* menu);
 
+    // PlugEdState.cpp. The bank dialogs' path buffer; the largest bank file read, as the host
+    // state limit (a bank of 20 programs and 8 slots is about 50 kB).
+    static constexpr std::int32_t kBankPathBytes = 1024;
+    static constexpr std::size_t kMaxBankFileBytes = std::size_t{16} << 20;
+    // The colour word (hsvToColour) of a band's knob and light: hue band * 30
+    // degrees, saturation 1 - row * 0.25, value 1.
+    static unsigned bandColour(int band, int row);
+    // One file dialog owned by the frame's window (none without a frame): load or save, the
+    // chosen path in returnPath (returnSize bytes). Non-zero when a file was chosen; how the
+    // dialog ended goes to outcome when given.
+    static std::int32_t runFileSelector(CFrame* frame, bool isLoad, const char* title,
+                                        const char* initialPath, char* returnPath,
+                                        std::int32_t returnSize, const VstFileType& fileType,
+                                        os::FileDialogOutcome* outcome = nullptr);
+    // The same with the bank file type ("slb").
+    static std::int32_t runBankFileSelector(CFrame* frame, bool isLoad, const char* title,
+                                            const char* initialPath, char* returnPath,
+                                            std::int32_t returnSize,
+                                            os::FileDialogOutcome* outcome = nullptr);
+
     Plug* getPlug() const { return plug; }
     int getBuiltPage() const { return builtPage; }
     int getRequestedPage() const { return requestedPage; }
@@ -114,8 +140,37 @@ protected:
 private:
     // PlugEd.cpp
     void loadPageTexts();
+    // The page itself for 0..2, else the nearest of them.
+    static int validPage(int page);
+    void bindSize();
+    void bindSpecialControls();
+    void bindValues();
+    // The first registered control with the tag, or null.
+    CControl* firstControlWithTag(std::int32_t tag);
     // PlugEdValues.cpp
+    // Milliseconds of the steady clock, whose 10 ms ticks pace idle; tests step their own.
+    virtual std::int64_t idleMilliseconds();
+    void applyLinks(std::int32_t tag, float value);
+    void runTagAction(CControl* control, std::int32_t tag, float value);
+    void chooseStereoEntry(float value);
+    void stepProgram(int step);
+    void flattenBandGains();
+    bool isAltDragSlider(CControl* control) const;
+    void scaleBandsRelative(float value);
+    void shiftBandsRelative(float value);
+    std::int32_t toggleLink(std::int32_t tag, bool listB);
+    void rebuildPage();
+    void feedDisplays();
     // PlugEdState.cpp
+    // The actions of the bank save (509) and load (510) buttons.
+    void saveBank();
+    void loadBank();
+    // A one-line message over the bottom of the open page, until the next build; nothing while
+    // closed.
+    void showNotice(const char* text);
+    CTextLabel* findNotice() const;
+    // The path from a bank dialog; false (and a notice when no dialog could run) otherwise.
+    bool chooseBankFile(bool isLoad, char* path, std::int32_t size);
 
     Plug* plug;
 };
