@@ -44,6 +44,7 @@ tresult PLUGIN_API ComponentHandler::restartComponent(int32 flags) {
 }
 
 void ComponentHandler::record(Call call) {
+    call.thread = std::this_thread::get_id();
     std::lock_guard<std::mutex> lock(mutex_);
     calls_.push_back(call);
 }

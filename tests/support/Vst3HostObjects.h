@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 // The host's side of the VST3 interfaces, for tests that drive the built module as a host does.
@@ -46,6 +47,7 @@ public:
         enum Kind { kBegin, kPerform, kEnd, kRestart } kind;
         vst3::ParamID id; // the flags for a restart
         vst3::ParamValue value;
+        std::thread::id thread{}; // the caller's, filled in when recorded
     };
 
     vst3::tresult PLUGIN_API beginEdit(vst3::ParamID id) override;
