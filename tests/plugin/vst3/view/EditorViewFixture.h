@@ -2,6 +2,7 @@
 
 #include "platform/os/InstanceTimer.h"
 #include "plugin/Plug.h"
+#include "plugin/vst3/ModuleEditor.h"
 #include "plugin/vst3/VST3Wrap.h"
 #include "plugin/vst3/VST3WrapEditorView.h"
 #include "tests/plugin/vst3/view/FakeEditor.h"
@@ -14,8 +15,9 @@
 #include <chrono>
 #include <thread>
 
-// One adapter whose Plug has the fake editor, the host's window and plug frame (with a run loop
-// on Linux; Windows hosts offer none), and a handler that notes every host call's thread.
+// One adapter whose Plug has the fake editor (or, with realEditor set before SetUp, the product's
+// editor as the module installs it), the host's window and plug frame (with a run loop on Linux;
+// Windows hosts offer none), and a handler that notes every host call's thread.
 class EditorViewFixture : public ::testing::Test {
 protected:
 #if defined(_WIN32)
@@ -28,15 +30,19 @@ protected:
         viewtest::useTestDisplay();
         ASSERT_TRUE(parent.ok()) << parent.error();
         FakeEditor::setLog(&log);
-        Plug::setEditorFactory(&FakeEditor::create);
+        if (realEditor)
+            installModuleEditor();
+        else
+            Plug::setEditorFactory(&FakeEditor::create);
         unknown = VST3Wrap::createInstance(nullptr);
         Plug::setEditorFactory(nullptr);
         ASSERT_NE(unknown, nullptr);
         wrap = static_cast<VST3Wrap*>(static_cast<vst3::IAudioProcessor*>(unknown));
         ASSERT_EQ(wrap->initialize(&app), vst3::kResultOk);
         ASSERT_EQ(wrap->setComponentHandler(&handler), vst3::kResultOk);
+        ASSERT_NE(wrap->getEffect()->getEditor(), nullptr);
         editor = dynamic_cast<FakeEditor*>(wrap->getEffect()->getEditor());
-        ASSERT_NE(editor, nullptr);
+        ASSERT_TRUE(realEditor || editor != nullptr);
         handler.clear();
     }
 
@@ -59,12 +65,15 @@ protected:
     }
 
     // One tick of the view's timer as the host's loop gives it: the run loop's timers on
-    // Linux, the window's WM_TIMER on Windows. False when the editor did not idle.
+    // Linux, the window's WM_TIMER on Windows. False when the fake editor did not idle; the
+    // product's editor gets 50 ms of the window's messages on Windows.
     bool tick() {
-        const int before = editor->idles;
+        const int before = editor != nullptr ? editor->idles : 0;
 #if defined(_WIN32)
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-        while (editor->idles == before && std::chrono::steady_clock::now() < end) {
+        const auto end = std::chrono::steady_clock::now() +
+                         std::chrono::milliseconds(editor != nullptr ? 2000 : 50);
+        while ((editor == nullptr || editor->idles == before) &&
+               std::chrono::steady_clock::now() < end) {
             viewtest::ParentWindow::dispatchMessages();
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
@@ -72,13 +81,14 @@ protected:
         plugFrame.fireEvents();
         plugFrame.fireTimers();
 #endif
-        return editor->idles > before;
+        return editor == nullptr || editor->idles > before;
     }
 
     bool instancePaused() {
         return InstanceTimer::instance().isPaused(wrap);
     }
 
+    bool realEditor = false;
     TempHome home;
     viewtest::ParentWindow parent;
     viewtest::EventLog log;
