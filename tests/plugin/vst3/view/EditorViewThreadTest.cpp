@@ -108,8 +108,9 @@ TEST_F(EditorViewThreads, WithAViewAttachedEveryHostCallComesOnTheRunLoopThread)
         ui = std::this_thread::get_id();
         IPlugView* view = createView();
         attachedOk = attach(view, plugFrame) == kResultOk;
-        const auto end = std::chrono::steady_clock::now() + 800ms;
-        while (std::chrono::steady_clock::now() < end) {
+        // Enough ticks for several edits and mode changes, however slow the build runs.
+        const auto end = std::chrono::steady_clock::now() + 20s;
+        for (int ticks = 0; ticks < 60 && std::chrono::steady_clock::now() < end; ++ticks) {
             plugFrame.fireEvents();
             plugFrame.fireTimers();
             std::this_thread::sleep_for(10ms);
@@ -120,7 +121,7 @@ TEST_F(EditorViewThreads, WithAViewAttachedEveryHostCallComesOnTheRunLoopThread)
     host.join();
     audio.stop();
     ASSERT_TRUE(attachedOk.load());
-    EXPECT_GT(audio.blocks(), 50);
+    EXPECT_GT(audio.blocks(), 16);
     int latencyRestarts = 0;
     for (const auto& call : handler.calls())
         if (call.kind == 'r' && (call.id & kLatencyChanged) != 0) ++latencyRestarts;
@@ -154,8 +155,8 @@ TEST_F(EditorViewThreads, HostAutomationOnTheTimerThreadWhileTheUIThreadPaints) 
     std::thread ui([&] {
         IPlugView* view = createView();
         attachedOk = attach(view, bare) == kResultOk;
-        const auto end = std::chrono::steady_clock::now() + 600ms;
-        while (std::chrono::steady_clock::now() < end) {
+        const auto end = std::chrono::steady_clock::now() + 20s;
+        while (ticks < 40 && std::chrono::steady_clock::now() < end) {
             asView(view)->notify(nullptr, VSTGUIEditor::kMsgTimerFired);
             ++ticks;
             std::this_thread::sleep_for(5ms);
@@ -172,8 +173,9 @@ TEST_F(EditorViewThreads, HostAutomationOnTheTimerThreadWhileTheUIThreadPaints) 
     audio.stop();
     ASSERT_TRUE(attachedOk.load());
     EXPECT_FALSE(instancePaused());
-    EXPECT_GT(ticks.load(), 20);
-    EXPECT_GT(editor->idles, 20);
+    EXPECT_EQ(ticks.load(), 40);
+    VST3Wrap::ControlScope scope(*wrap); // the timer thread still ticks the instance
+    EXPECT_GE(editor->idles, 40);
     EXPECT_GT(editor->echoes.size(), 100u);
 }
 
