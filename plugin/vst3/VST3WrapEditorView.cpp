@@ -95,24 +95,23 @@ tresult PLUGIN_API VST3WrapEditorView::onWheel(float distance) {
     });
 }
 
-// VST3's key codes and modifier bits are the VST 2.4 numbers.
 tresult PLUGIN_API VST3WrapEditorView::onKeyDown(char16 key, int16 keyCode, int16 modifiers) {
-    return guarded(kInternalError, [&] {
-        VST3Wrap::ControlScope scope(wrap_);
-        if (frame_ == nullptr) return kResultFalse;
-        VstKeyCode code{static_cast<std::int32_t>(key), static_cast<unsigned char>(keyCode),
-                        static_cast<unsigned char>(modifiers)};
-        return editor->onKeyDown(code) ? kResultTrue : kResultFalse;
-    });
+    return forwardKey(true, key, keyCode, modifiers);
 }
 
 tresult PLUGIN_API VST3WrapEditorView::onKeyUp(char16 key, int16 keyCode, int16 modifiers) {
+    return forwardKey(false, key, keyCode, modifiers);
+}
+
+// VST3's key codes and modifier bits are the VST 2.4 numbers.
+tresult VST3WrapEditorView::forwardKey(bool down, char16 key, int16 keyCode, int16 modifiers) {
     return guarded(kInternalError, [&] {
         VST3Wrap::ControlScope scope(wrap_);
         if (frame_ == nullptr) return kResultFalse;
         VstKeyCode code{static_cast<std::int32_t>(key), static_cast<unsigned char>(keyCode),
                         static_cast<unsigned char>(modifiers)};
-        return editor->onKeyUp(code) ? kResultTrue : kResultFalse;
+        const bool used = down ? editor->onKeyDown(code) : editor->onKeyUp(code);
+        return used ? kResultTrue : kResultFalse;
     });
 }
 

@@ -111,6 +111,8 @@ private:
     // Hands the window's waiting events to the frame.
     void pumpWindow();
 
+    vst3::tresult forwardKey(bool down, vst3::char16 key, vst3::int16 keyCode,
+                             vst3::int16 modifiers);
     void followTimer();
     vst3::int32 tick();
 
