@@ -111,14 +111,14 @@ TEST(Win32Module, TheDllExportsExactlyItsThreeEntryPointsUndecorated) {
 }
 
 // Static runtime: nothing but system DLLs is imported, so no mingw DLL has to sit beside it
-// (GDI32 for the editor window's blit).
+// (GDI32 for the editor window's blit, COMDLG32 for the bank file dialogs).
 TEST(Win32Module, TheDllImportsOnlySystemLibraries) {
     LoadedModule module;
     ASSERT_NE(module.get(), nullptr);
     const IMAGE_DATA_DIRECTORY& dir = module.directory(IMAGE_DIRECTORY_ENTRY_IMPORT);
     ASSERT_NE(dir.VirtualAddress, 0u);
-    const std::set<std::string> system = {"KERNEL32.DLL", "USER32.DLL", "ADVAPI32.DLL",
-                                          "GDI32.DLL", "MSVCRT.DLL"};
+    const std::set<std::string> system = {"KERNEL32.DLL", "USER32.DLL",   "ADVAPI32.DLL",
+                                          "GDI32.DLL",    "COMDLG32.DLL", "MSVCRT.DLL"};
     int count = 0;
     for (const auto* import = module.at<IMAGE_IMPORT_DESCRIPTOR>(dir.VirtualAddress);
          import->Name != 0; ++import, ++count) {
