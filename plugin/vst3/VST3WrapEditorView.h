@@ -108,7 +108,8 @@ private:
     static void installWindowSystem();
     bool connectWindow();
     void disconnectWindow();
-    // Hands the window's waiting events to the frame.
+    // Hands the window's waiting events to the frame (Linux); lets the window hold the
+    // keyboard while the frame's focus view types (Windows; the X11 window does it itself).
     void pumpWindow();
 
     vst3::tresult forwardKey(bool down, vst3::char16 key, vst3::int16 keyCode,
@@ -123,7 +124,10 @@ private:
     EventHandler events_{*this};
     bool eventsRegistered_ = false;
 #if defined(_WIN32)
+    void giveBackFocus();
     WindowGuard* guard_ = nullptr;
+    void* focusBefore_ = nullptr; // the HWND that had the keyboard before a text box opened
+    bool typingFocus_ = false;
     bool timerWanted_ = false;
     bool pointerInstalled_ = false;
 #endif

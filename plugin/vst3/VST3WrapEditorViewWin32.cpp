@@ -74,6 +74,7 @@ bool VST3WrapEditorView::connectWindow() {
 }
 
 void VST3WrapEditorView::disconnectWindow() {
+    if (typingFocus_) giveBackFocus();
     if (auto* window = static_cast<Win32FrameWindow*>(window_)) {
         window->stopTimer();
         window->setGuard(nullptr);
@@ -84,8 +85,32 @@ void VST3WrapEditorView::disconnectWindow() {
     pointerInstalled_ = false;
 }
 
-// Messages are dispatched by the host's own loop; nothing waits here.
-void VST3WrapEditorView::pumpWindow() {}
+// Messages are dispatched by the host's own loop; what is left is the keyboard. The window takes
+// no focus by itself, so the host's shortcuts keep working; while the frame's focus view types
+// (an open text box or an option menu's list) it takes the keyboard, and gives it back to the
+// window that had it when the view goes.
+void VST3WrapEditorView::pumpWindow() {
+    auto* window = static_cast<Win32FrameWindow*>(window_);
+    if (window == nullptr || window->handle() == nullptr) return;
+    const CView* focus = frame_->getFocusView();
+    const bool typing =
+        focus != nullptr && (focus->isTypeOf("CTextEdit") || focus->isTypeOf("COptionMenu"));
+    if (typing == typingFocus_) return;
+    typingFocus_ = typing;
+    if (typing)
+        focusBefore_ = SetFocus(window->handle());
+    else
+        giveBackFocus();
+}
+
+void VST3WrapEditorView::giveBackFocus() {
+    auto* window = static_cast<Win32FrameWindow*>(window_);
+    const HWND before = static_cast<HWND>(focusBefore_);
+    focusBefore_ = nullptr;
+    typingFocus_ = false;
+    if (window == nullptr || window->handle() == nullptr || GetFocus() != window->handle()) return;
+    SetFocus(before != nullptr && IsWindow(before) ? before : GetParent(window->handle()));
+}
 
 // Asked for by attached() before the editor opens its frame: the timer starts with the window.
 bool VST3WrapEditorView::startTimer() {

@@ -5,6 +5,11 @@
 #include "tests/plugin/vst3/view/EditorViewFixture.h"
 
 #include "platform/kit/CFrame.h"
+#include "platform/kit/CTextEdit.h"
+
+#if defined(_WIN32)
+#include "platform/win32/Win32FrameWindow.h"
+#endif
 
 #include <cstdint>
 #include <string>
@@ -294,6 +299,39 @@ TEST_F(EditorView, WithoutARunLoopTheInstanceTimerKeepsTicking) {
     EXPECT_TRUE(tick());
     view->removed();
     EXPECT_FALSE(instancePaused());
+    view->release();
+}
+#endif
+
+#if defined(_WIN32)
+// The window takes the keyboard only while a text box is open, so host shortcuts work the rest
+// of the time; afterwards the window that had it gets it back.
+TEST_F(EditorView, AnOpenTextBoxTakesTheKeyboardAndGivesItBack) {
+    IPlugView* view = createView();
+    ASSERT_EQ(attach(view, plugFrame), kResultOk);
+    auto* window = dynamic_cast<Win32FrameWindow*>(asView(view)->getWindow());
+    ASSERT_NE(window, nullptr);
+    const HWND host = static_cast<HWND>(parent.handle());
+    SetFocus(host);
+    ASSERT_TRUE(tick());
+    EXPECT_EQ(GetFocus(), host) << "no text box: the host keeps the keys";
+
+    CTextEdit* box = nullptr;
+    {
+        VST3Wrap::ControlScope scope(*wrap);
+        box = new CTextEdit(CRect(10, 10, 110, 24), nullptr, 600, "1k5");
+        editor->getFrame()->addView(box);
+        editor->getFrame()->setFocusView(box);
+    }
+    ASSERT_TRUE(tick());
+    EXPECT_EQ(GetFocus(), window->handle());
+    {
+        VST3Wrap::ControlScope scope(*wrap);
+        editor->getFrame()->setFocusView(nullptr);
+    }
+    ASSERT_TRUE(tick());
+    EXPECT_EQ(GetFocus(), host);
+    view->removed();
     view->release();
 }
 #endif
