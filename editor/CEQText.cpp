@@ -128,6 +128,7 @@ CMouseEventResult CEQText::onMouseDown(CPoint& where, const CButtonState& button
     }
     if (!left && !(buttons & kRButton)) return kMouseEventNotHandled;
     dragY = static_cast<std::int32_t>(where.y);
+    dragging = true;
     beginEdit();
     showMouse(false, true);
     onMouseEntered(where, buttons);
@@ -136,7 +137,7 @@ CMouseEventResult CEQText::onMouseDown(CPoint& where, const CButtonState& button
 }
 
 CMouseEventResult CEQText::onMouseMoved(CPoint& where, const CButtonState& buttons) {
-    if (!(buttons & (kLButton | kRButton))) return kMouseEventHandled;
+    if (!dragging || !(buttons & (kLButton | kRButton))) return kMouseEventHandled;
     const auto y = static_cast<std::int32_t>(where.y);
     const float d = static_cast<float>(static_cast<std::int64_t>(y) - dragY);
     dragY = y;
@@ -148,6 +149,7 @@ CMouseEventResult CEQText::onMouseMoved(CPoint& where, const CButtonState& butto
 }
 
 CMouseEventResult CEQText::onMouseUp(CPoint& where, const CButtonState& buttons) {
+    dragging = false;
     onMouseExited(where, buttons);
     endEdit();
     showMouse(true, true);
@@ -198,6 +200,8 @@ void CEQText::looseFocus() {
         getText(typed);
         if (ownerEditor) ownerEditor->textToParameter(tag, typed, alternative);
         if (listener) listener->valueChanged(this);
+        // A text the editor could not read leaves the parameter as it was: show it again.
+        refreshText(alternative);
     } else {
         setText(shownBefore.c_str());
         setValue(value);

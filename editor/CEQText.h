@@ -131,4 +131,7 @@ protected:
     CPoint inset;
     nHighlightSheet* sheet = nullptr;
     std::int32_t hideFlags = 0;
+    // A drag this field began is under way: moves that reach it otherwise (a press elsewhere
+    // or one it refused, with the button still held) change nothing.
+    bool dragging = false;
 };
