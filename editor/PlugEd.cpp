@@ -4,6 +4,8 @@
 
 #include "editor/CBandButton.h"
 #include "editor/CEQHSlider.h"
+#include "editor/CEQKnob.h"
+#include "editor/CEQText.h"
 #include "editor/CEQVSlider.h"
 #include "editor/CPresetMenu.h"
 #include "editor/CopyToMenu.h"
@@ -66,6 +68,8 @@ struct ElementArgs {
 
 // The glyph strip of the bitmap font the value labels and fields draw with.
 constexpr int kGlyphBitmap = 101;
+// The band knobs' strip of 360 frames.
+constexpr int kKnobStripBitmap = 700;
 
 using ElementMaker = CView* (*)(const ElementArgs& args);
 
@@ -98,6 +102,15 @@ CView* makeBandButton(const ElementArgs& a) {
                            a.integer("num"), a.bitmap("background"));
 }
 
+// A read-only display: a value field without an editor, hover reports or band, deaf to the
+// mouse.
+CView* makeTextDisplay(const ElementArgs& a) {
+    auto* display = new CEQText(a.rect, a.listener, a.tag, BitmapCache::get(kGlyphBitmap), nullptr,
+                                0, 0, CEQText::kStylePlain);
+    display->setMouseEnabled(false);
+    return display;
+}
+
 template <class Menu> CView* makeMenu(const ElementArgs& a, std::int32_t style) {
     CDIB* background = a.bitmap("background");
     auto* menu = new Menu(a.rect, a.listener, a.tag, background, background, style);
@@ -127,8 +140,16 @@ const FactoryEntry kFactory[] = {
          return new EQGraph(a.rect, a.tag, a.listener, a.editor.getPlug(), a.bitmap("font"));
      }},
     {"TextLabel", makeTextLabel},
-    {"CEQKnob", nullptr},
-    {"CEQText", nullptr},
+    {"CEQKnob",
+     [](const ElementArgs& a) -> CView* {
+         return new CEQKnob(a.rect, a.listener, a.tag, kGUISelectedBand, a.integer("band"),
+                            BitmapCache::get(kKnobStripBitmap));
+     }},
+    {"CEQText",
+     [](const ElementArgs& a) -> CView* {
+         return new CEQText(a.rect, a.listener, a.tag, BitmapCache::get(kGlyphBitmap), &a.editor,
+                            kGUISelectedBand, a.integer("band"), CEQText::kStyleNumberUnit);
+     }},
     {"nLED",
      [](const ElementArgs& a) -> CView* {
          return new nLED(a.rect, a.listener, a.tag,
@@ -188,7 +209,7 @@ const FactoryEntry kFactory[] = {
          window->setTag(kGUIPrefsChange);
          return window;
      }},
-    {"TextDisplay", nullptr},
+    {"TextDisplay", makeTextDisplay},
     {"CMovieButton3",
      [](const ElementArgs& a) -> CView* {
          return new CMovieButton3(a.rect, a.listener, a.tag, a.bitmap("background"), CPoint(0, 0));
@@ -222,7 +243,7 @@ PlugEditorHooks* PlugEd::create(Plug& owner) {
 }
 
 int PlugEd::validPage(int page) {
-    return page < 0 ? 0 : (page >= kNumPages ? kNumPages - 1 : page);
+    return page >= 0 && page < kNumPages ? page : 0;
 }
 
 void PlugEd::loadPageTexts() {
@@ -334,13 +355,17 @@ void PlugEd::bindControls() {
     if (plug) plug->loadPreferences();
 }
 
-// The page's own size: the first registered control is the wrapper of the page's nPage.
+// The page's own size: the first registered control is the wrapper of the page's nPage. A page
+// without controls (its layout is missing) takes the size of the page being built, so the
+// host's window still matches the page.
 void PlugEd::bindSize() {
     CControl* first = getControlCount() > 0 ? getControl(0) : nullptr;
-    if (!first) return;
-    const CRect& size = first->getViewSize();
-    const CCoord width = size.width();
-    const CCoord height = size.height();
+    CCoord width = kWidth;
+    CCoord height = kPageHeights[validPage(requestedPage)];
+    if (first) {
+        width = first->getViewSize().width();
+        height = first->getViewSize().height();
+    }
     if (width <= 0 || height <= 0 || width > SHRT_MAX || height > SHRT_MAX) return;
     rect.right = static_cast<std::int16_t>(rect.left + width);
     rect.bottom = static_cast<std::int16_t>(rect.top + height);

@@ -2,6 +2,8 @@
 // reads) and the two menu functions, on an editor of the real Plug.
 #include "editor/CBandButton.h"
 #include "editor/CEQHSlider.h"
+#include "editor/CEQKnob.h"
+#include "editor/CEQText.h"
 #include "editor/CEQVSlider.h"
 #include "editor/CPresetMenu.h"
 #include "editor/CopyToMenu.h"
@@ -122,6 +124,10 @@ TEST_F(FactoryTest, ElementNamesMatchInAnyLetterCaseAndMakeTheirClass) {
         {"bandbutton", typeid(CBandButton)},
         {"SetupWindow", typeid(SetupWindow)},
         {"cmoviebutton3", typeid(CMovieButton3)},
+        {"CEQKnob", typeid(CEQKnob)},
+        {"ceqknob", typeid(CEQKnob)},
+        {"CEQTEXT", typeid(CEQText)},
+        {"textdisplay", typeid(CEQText)},
     };
     for (const Case& c : cases) {
         CView* view = make(c.name);
@@ -301,6 +307,36 @@ TEST_F(FactoryTest, ThePreferencesWindowAlwaysCarriesThePreferencesTag) {
         ASSERT_NE(window, nullptr);
         EXPECT_EQ(window->getTag(), kGUIPrefsChange) << tag;
     }
+}
+
+TEST_F(FactoryTest, BandKnobsAndValueFieldsReportTheirBandAndValueDisplaysNothing) {
+    PeekPlugEd& editor = *e.editor();
+    auto* knob = as<CEQKnob>(make("CEQKnob", {{"band", "3"}}, kBand2Gain));
+    ASSERT_NE(knob, nullptr);
+    EXPECT_EQ(knob->getTag(), kBand2Gain);
+    EXPECT_EQ(knob->getBand(), 3);
+    EXPECT_EQ(knob->getHoverTag(), kGUISelectedBand);
+    EXPECT_EQ(static_cast<CBitmap*>(knob->getStrip()), cached(700));
+
+    auto* field = as<CEQText>(make("CEQText", {{"band", "7"}}, kLPFFrequency));
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->getTag(), kLPFFrequency);
+    EXPECT_EQ(field->getBand(), 7);
+    EXPECT_EQ(field->getHoverTag(), kGUISelectedBand);
+    EXPECT_EQ(field->getOwnerEditor(), &editor);
+    EXPECT_EQ(field->getTextStyle(), CEQText::kStyleNumberUnit);
+    EXPECT_NE(field->getTextFont(), nullptr);
+    EXPECT_TRUE(field->getMouseEnabled());
+
+    auto* display = as<CEQText>(make("TextDisplay", {{"band", "4"}}, kGUIMeterReadout));
+    ASSERT_NE(display, nullptr);
+    EXPECT_EQ(display->getTag(), kGUIMeterReadout);
+    EXPECT_EQ(display->getOwnerEditor(), nullptr);
+    EXPECT_EQ(display->getHoverTag(), 0);
+    EXPECT_EQ(display->getBand(), 0);
+    EXPECT_EQ(display->getTextStyle(), CEQText::kStylePlain);
+    EXPECT_NE(display->getTextFont(), nullptr);
+    EXPECT_FALSE(display->getMouseEnabled());
 }
 
 TEST_F(FactoryTest, ThePresetMenuShowsThePrograms) {
