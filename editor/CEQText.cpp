@@ -232,10 +232,10 @@ bool CEQText::attached(CView* parent) {
 void CEQText::setBackgroundFrom(const CDIB* source, const CPoint& newInset) {
     if (source) copySurface(*source, *backgroundSurface);
     CRect rect = size;
-    rect.left += inset.x - newInset.x;
-    rect.right -= inset.x - newInset.x;
-    rect.top += inset.y - newInset.y;
-    rect.bottom -= inset.y - newInset.y;
+    rect.left += newInset.x - inset.x;
+    rect.right -= newInset.x - inset.x;
+    rect.top += newInset.y - inset.y;
+    rect.bottom -= newInset.y - inset.y;
     inset = newInset;
     setViewSize(rect, true);
     setMouseableArea(rect);
