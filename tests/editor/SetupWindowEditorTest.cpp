@@ -5,6 +5,7 @@
 #include "editor/EQGraph.h"
 #include "editor/SetupWindow.h"
 #include "tests/editor/PlugEdOpenSupport.h"
+#include "tests/editor/SetupWindowTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -19,13 +20,13 @@ namespace {
 constexpr std::int32_t kBackgroundBits = 3 << 18; // "Graph Background" in the display word
 
 // The window of the open page, with the page it lies on shown.
-SetupWindow* shownSetupWindow(EditorPlug& e) {
-    const std::vector<SetupWindow*> windows = controlsOfType<SetupWindow>(*e.editor());
-    if (windows.size() != 1) return nullptr;
-    CControl show(CRect(0, 0, 1, 1), e.editor(), kGUISetup);
+SetupWindow* shownSetupWindow(PeekPlugEd& editor) {
+    const std::vector<SetupWindow*> windows = controlsOfType<SetupWindow>(editor);
+    if (windows.size() != 1 || !editor.getFrame()) return nullptr;
+    CControl show(CRect(0, 0, 1, 1), &editor, kGUISetup);
     show.setValue(1.0f);
-    if (!e.editor()->isSetupShown()) e.editor()->valueChanged(&show);
-    e.frame()->idle();
+    if (!editor.isSetupShown()) editor.valueChanged(&show);
+    editor.getFrame()->idle();
     return windows[0];
 }
 
@@ -74,7 +75,7 @@ TEST(SetupWindowInEditor, BrightBackgroundReachesTheOpenGraphsThroughTag520) {
     ASSERT_EQ(firstGraph->getDisplayFlags() & kBackgroundBits, 2 << 18); // "Med"
     ASSERT_EQ(secondGraph->getDisplayFlags() & kBackgroundBits, 2 << 18);
 
-    SetupWindow* window = shownSetupWindow(first);
+    SetupWindow* window = shownSetupWindow(*first.editor());
     ASSERT_NE(window, nullptr);
     click(*first.frame(), *window, 180, 16); // the "Graph" tab
     ASSERT_EQ(window->getSelectedTab(), 1);
@@ -90,25 +91,37 @@ TEST(SetupWindowInEditor, BrightBackgroundReachesTheOpenGraphsThroughTag520) {
     first.editor()->close();
 }
 
-// "Save" in the open editor writes that instance's bank, which the next instance then loads.
+// "Save" in the open editor writes that instance's bank into the bank folder the "Path" value
+// names, and the next instance loads it.
 TEST(SetupWindowInEditor, SaveWritesTheInstancesBankAsTheDefaultBank) {
-    EditorPlug e;
-    e.plug->setProgramName("From the window");
-    ASSERT_TRUE(e.openPage(2));
-    SetupWindow* window = shownSetupWindow(e);
+    TempHome home;
+    globalPrefs().load();
+    const std::string folder = home.path("banks");
+    setuptest::setBankFolder(folder);
+    Plug::setEditorFactory(&PeekPlugEd::create);
+    Plug plug(nullptr);
+    Plug::setEditorFactory(nullptr);
+    auto* editor = dynamic_cast<PeekPlugEd*>(plug.getEditor());
+    ASSERT_NE(editor, nullptr);
+    ASSERT_EQ(std::string(plug.getDefaultBankPath()),
+              setuptest::joined(folder, "Default Bank.slb"));
+    plug.setProgramName("From the window");
+    editor->requestPage(2);
+    ASSERT_TRUE(editor->open(nullptr));
+    SetupWindow* window = shownSetupWindow(*editor);
     ASSERT_NE(window, nullptr);
-    click(*e.frame(), *window, 540, 16); // "Credits"
-    click(*e.frame(), *window, 210, 33 + 192 + 10);
+    click(*editor->getFrame(), *window, 540, 16); // "Credits"
+    click(*editor->getFrame(), *window, 210, 33 + 192 + 10);
     EXPECT_TRUE(window->isSaveDone());
     void* data = nullptr;
-    const std::int32_t length = e.plug->getChunk(&data, false);
+    const std::int32_t length = plug.getChunk(&data, false);
     ASSERT_GT(length, 0);
-    std::ifstream in(e.plug->getDefaultBankPath(), std::ios::binary);
+    std::ifstream in(plug.getDefaultBankPath(), std::ios::binary);
     const std::string written((std::istreambuf_iterator<char>(in)),
                               std::istreambuf_iterator<char>());
     EXPECT_EQ(written,
               std::string(static_cast<const char*>(data), static_cast<std::size_t>(length)));
-    e.editor()->close();
+    editor->close();
 
     Plug next(nullptr);
     char name[ProgramEntry::kNameSize] = {};
