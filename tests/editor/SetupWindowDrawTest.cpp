@@ -144,6 +144,23 @@ TEST_F(SetupDraw, SelectedBoxFollowsTheStore) {
               (std::vector<std::string>{"150,239 Off*", "220,239 Hover", "290,239 On"}));
 }
 
+// A store that holds no preferences answers -1 for every name: the rows still stand, with no
+// box selected.
+TEST_F(SetupDraw, StoreWithoutPreferencesSelectsNoBox) {
+    os::RegistryKey key;
+    ASSERT_EQ(key.open(GlobalPrefs::kKeyPath, os::KeyAccess::write), os::Status::ok);
+    ASSERT_EQ(key.moveValue("globals", "globals-aside"), os::Status::ok);
+    globalPrefs().load();
+    ASSERT_EQ(globalPrefs().get("Meter Type"), -1);
+    for (int tab = 0; tab < 4; ++tab) {
+        selectTab(tab);
+        EXPECT_EQ(window->getRowCount(), 8) << tab;
+        const std::vector<DrawCall> shown = window->of(DrawCall::kBox);
+        EXPECT_FALSE(shown.empty()) << tab;
+        for (const DrawCall& box : shown) EXPECT_FALSE(box.selected) << tab << " " << box.text;
+    }
+}
+
 // The credits tab has no rows; its texts stand where the first three rows put their names, the
 // "Save" row at y 33 + 192 with its box at x 180, drawn selected once the bank was saved.
 TEST_F(SetupDraw, CreditsTabShowsProductLineCreditsAndTheSaveRow) {
