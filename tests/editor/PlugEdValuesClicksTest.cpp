@@ -4,6 +4,7 @@
 #include "gui/VGEditor.h"
 #include "platform/kit/CMovieBitmap.h"
 #include "tests/gui/VGEditorTestSupport.h"
+#include "tests/support/FakeKitClock.h"
 
 #include <gtest/gtest.h>
 
@@ -140,6 +141,38 @@ TEST_F(ModifierClicks, ControlAltOnTheGraphLinksTheSelectedBandsGain) {
 
     ed->graph = nullptr; // a page without a graph
     EXPECT_EQ(ed->controlModifierClicked(graph, kCtrlAlt), 0);
+}
+
+// Through the frame: Control+Alt on a band handle links its gain and leaves the band as it is
+// (the editor hears of the press first); the graph's reset is Alt with a double-click.
+TEST_F(ModifierClicks, ControlAltOnABandHandleLinksAndAltDoubleClickResets) {
+    FakeKitClock clock; // the two presses of the double-click fall in one instant
+    auto* graph =
+        place(new EQGraph(CRect(100, 100, 625, 349), kGUIEQGraph, ed, plug.get(), nullptr));
+    ed->graph = graph;
+    plug->setParameter(kBand3Gain, 0.8f);
+    plug->setParameter(kBand3Frequency, 0.6f);
+    double x = 0.0;
+    double y = 0.0;
+    ASSERT_TRUE(graph->handlePosition(3, x, y));
+    const CPoint at(100 + static_cast<CCoord>(x), 100 + static_cast<CCoord>(y));
+    CFrame* frame = ed->getFrame();
+    frame->dispatchMouseMoved(at, 0);
+    ASSERT_EQ(graph->getSelectedBand(), 3);
+    frame->dispatchMouseDown(at, kCtrlAlt);
+    frame->dispatchMouseUp(at, kLButton);
+    EXPECT_EQ(ed->getLinkListA(), std::vector<int>{kBand3Gain});
+    EXPECT_EQ(plug->getParameter(kBand3Gain), 0.8f);
+    EXPECT_EQ(plug->getParameter(kBand3Frequency), 0.6f);
+
+    frame->dispatchMouseMoved(at, 0);
+    frame->dispatchMouseDown(at, kLButton | kAlt);
+    frame->dispatchMouseUp(at, kLButton | kAlt);
+    frame->dispatchMouseDown(at, kLButton | kAlt); // the second press: a double-click
+    frame->dispatchMouseUp(at, kLButton | kAlt);
+    EXPECT_EQ(plug->getParameter(kBand3Gain), plug->getParameterDefault(kBand3Gain));
+    EXPECT_EQ(plug->getParameter(kBand3Frequency), plug->getParameterDefault(kBand3Frequency));
+    EXPECT_TRUE(bracketsBalanced());
 }
 
 // Relative scale and shift: the effective band values stay while the slider moves.
