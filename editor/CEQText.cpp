@@ -1,5 +1,6 @@
 #include "editor/CEQText.h"
 
+#include "editor/ValueWheel.h"
 #include "gui/BitmapFont.h"
 #include "gui/CDIB.h"
 #include "gui/CaptureBackground.h"
@@ -158,9 +159,8 @@ CMouseEventResult CEQText::onMouseUp(CPoint& where, const CButtonState& buttons)
 
 bool CEQText::onWheel(const CPoint& where, const float& distance, const CButtonState& buttons) {
     if (!getMouseEnabled() || isHidden() || !std::isfinite(distance)) return false;
-    if (where.x < size.left || where.x > size.right || where.y < size.top || where.y > size.bottom)
-        return false;
-    value += ((buttons & kShift) ? 0.1f : 1.0f) * distance * wheelInc * 0.01f;
+    if (!wheelReaches(size, where)) return false;
+    value = wheelStep(value, distance, wheelInc, buttons);
     bounceValue();
     if (isDirty() && listener) {
         beginEdit();

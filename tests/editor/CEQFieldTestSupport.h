@@ -65,6 +65,18 @@ public:
     std::vector<Conversion> conversions;
 };
 
+// Typing into the frame's focus view: printable characters, and keys by their virtual code.
+inline void typeInto(CFrame& frame, const char* text) {
+    for (const char* c = text; *c; ++c) {
+        VstKeyCode key{*c, 0, 0};
+        frame.dispatchKeyDown(key);
+    }
+}
+inline void pressKey(CFrame& frame, unsigned char virt) {
+    VstKeyCode code{0, virt, 0};
+    frame.dispatchKeyDown(code);
+}
+
 // Records what the effect's host side hears, with the value the control held.
 class FieldFixture : public ::testing::Test {
 protected:
@@ -113,22 +125,22 @@ protected:
     bool wheel(CPoint at, float distance, CButtonState buttons = 0) {
         return frame()->dispatchWheel(at, kMouseWheelAxisY, distance, buttons);
     }
-    void type(const char* text) {
-        for (const char* c = text; *c; ++c) {
-            VstKeyCode key{*c, 0, 0};
-            frame()->dispatchKeyDown(key);
-        }
-    }
-    void key(unsigned char virt) {
-        VstKeyCode code{0, virt, 0};
-        frame()->dispatchKeyDown(code);
-    }
+    void type(const char* text) { typeInto(*frame(), text); }
+    void key(unsigned char virt) { pressKey(*frame(), virt); }
     // Repaints the whole frame into its back buffer.
     void paint() {
         frame()->invalid();
         frame()->idle();
     }
 
+    // The values the effect was sent as automated changes of the tag, in order.
+    std::vector<float> automated(std::int32_t tag) const {
+        std::vector<float> found;
+        const std::string prefix = "automate " + std::to_string(tag) + " ";
+        for (const std::string& c : effect.calls)
+            if (c.rfind(prefix, 0) == 0) found.push_back(std::stof(c.substr(prefix.size())));
+        return found;
+    }
     // The recorded effect calls that start with `prefix` ("begin", "end", "automate 3" ...).
     int countCalls(const std::string& prefix) const {
         int n = 0;

@@ -44,13 +44,6 @@ protected:
     CEQKnob* makeKnob(CDIB* strip = nullptr) {
         return place(new CEQKnob(kKnobRect, editor, kTag, 0, kBand, strip ? strip : knobStrip()));
     }
-    std::vector<float> automated(std::int32_t tag) const {
-        std::vector<float> found;
-        const std::string prefix = "automate " + std::to_string(tag) + " ";
-        for (const std::string& c : effect.calls)
-            if (c.rfind(prefix, 0) == 0) found.push_back(std::stof(c.substr(prefix.size())));
-        return found;
-    }
 };
 
 TEST(CEQKnobFrames, ValueChoosesTheStripFrame) {

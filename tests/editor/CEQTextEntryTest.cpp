@@ -11,7 +11,8 @@
 #include "plugin/GlobalPrefs.h"
 #include "plugin/ParamIds.h"
 #include "plugin/Plug.h"
-#include "tests/editor/PlugEdOpenSupport.h"
+#include "tests/editor/CEQFieldTestSupport.h"
+#include "tests/editor/PlugEdValuesTestSupport.h"
 #include "tests/support/FakeKitClock.h"
 #include "tests/support/RecordingPointerService.h"
 #include "tests/support/TempHome.h"
@@ -34,22 +35,13 @@ public:
 };
 
 // The editor, recording every text it is asked to convert before converting it.
-class EntryPlugEd : public plugedtest::PeekPlugEd {
+class EntryPlugEd : public edvalues::ValuesEd {
 public:
-    using PeekPlugEd::PeekPlugEd;
+    using ValuesEd::ValuesEd;
     static PlugEditorHooks* create(Plug& owner) { return new (std::nothrow) EntryPlugEd(&owner); }
     void textToParameter(std::int32_t tag, const char* text, bool asNote) override {
         converted.push_back(std::to_string(tag) + ":" + text + (asNote ? ":note" : ""));
         PlugEd::textToParameter(tag, text, asNote);
-    }
-    // Takes the built page away with the editor's pointers to its special controls.
-    void clearPage() {
-        removeAllViews();
-        graph = nullptr;
-        meter = nullptr;
-        meterReadout = nullptr;
-        presetMenu = nullptr;
-        stereoMenu = nullptr;
     }
     std::vector<std::string> converted;
 };
@@ -90,16 +82,8 @@ protected:
         frame()->dispatchMouseDown(kInside, kLButton);
         frame()->dispatchMouseUp(kInside, kLButton);
     }
-    void type(const char* text) {
-        for (const char* c = text; *c; ++c) {
-            VstKeyCode key{*c, 0, 0};
-            frame()->dispatchKeyDown(key);
-        }
-    }
-    void key(unsigned char virt) {
-        VstKeyCode code{0, virt, 0};
-        frame()->dispatchKeyDown(code);
-    }
+    void type(const char* text) { eqfield::typeInto(*frame(), text); }
+    void key(unsigned char virt) { eqfield::pressKey(*frame(), virt); }
     void clearEntry() {
         key(VKEY_END);
         for (std::size_t i = 0; i < CTextEdit::kMaxTextLength; ++i) key(VKEY_BACK);

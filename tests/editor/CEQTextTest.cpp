@@ -30,14 +30,6 @@ protected:
         return place(new CEQText(kFieldRect, editor, kTag, glyphs(), withEditor ? editor : nullptr,
                                  hoverTag, kBand, style));
     }
-    // The values the effect was sent for the tag, in order.
-    std::vector<float> automated(std::int32_t tag) const {
-        std::vector<float> found;
-        const std::string prefix = "automate " + std::to_string(tag) + " ";
-        for (const std::string& c : effect.calls)
-            if (c.rfind(prefix, 0) == 0) found.push_back(std::stof(c.substr(prefix.size())));
-        return found;
-    }
 };
 
 TEST_F(CEQTextFixture, ConstructionShowsTheEditorsDisplayText) {
