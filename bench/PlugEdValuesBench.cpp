@@ -81,8 +81,9 @@ void report(benchmark::State& state, double ms, double bareMs) {
 }
 
 // One step of a drag: the value the knob computed goes to the editor, and the frame repaints
-// what is dirty.
-void BM_PlugEdKnobDragStepVsBareSetParameter(benchmark::State& state) {
+// what is dirty; with `withIdle` the editor's idle tick follows instead, which also asks the
+// graph for its new grid and repaints it with the curves.
+void dragSteps(benchmark::State& state, bool withIdle) {
     OpenEditor open;
     CEQKnob* knob = open.editor ? findKnob(*open.editor, kBand1Gain) : nullptr;
     if (!knob || !open.frame) {
@@ -96,7 +97,10 @@ void BM_PlugEdKnobDragStepVsBareSetParameter(benchmark::State& state) {
         auto start = Clock::now();
         knob->setValue(value);
         open.editor->valueChanged(knob);
-        open.frame->idle();
+        if (withIdle)
+            open.editor->idle();
+        else
+            open.frame->idle();
         ms += msSince(start);
         start = Clock::now();
         open.bare->setParameter(kBand1Gain, value);
@@ -106,29 +110,12 @@ void BM_PlugEdKnobDragStepVsBareSetParameter(benchmark::State& state) {
     report(state, ms, bareMs);
 }
 
-// The drag step followed by the editor's idle tick, which asks the graph for its new grid and
-// repaints it with the curves.
+void BM_PlugEdKnobDragStepVsBareSetParameter(benchmark::State& state) {
+    dragSteps(state, false);
+}
+
 void BM_PlugEdKnobDragStepWithIdleVsBareSetParameter(benchmark::State& state) {
-    OpenEditor open;
-    CEQKnob* knob = open.editor ? findKnob(*open.editor, kBand1Gain) : nullptr;
-    if (!knob || !open.frame) {
-        state.SkipWithError("no band 1 gain knob on page 0");
-        return;
-    }
-    double ms = 0, bareMs = 0;
-    int step = 0;
-    for (auto _ : state) {
-        const float value = 0.5f + 0.001f * static_cast<float>(step++ % 200);
-        auto start = Clock::now();
-        knob->setValue(value);
-        open.editor->valueChanged(knob);
-        open.editor->idle();
-        ms += msSince(start);
-        start = Clock::now();
-        open.bare->setParameter(kBand1Gain, value);
-        bareMs += msSince(start);
-    }
-    report(state, ms, bareMs);
+    dragSteps(state, true);
 }
 
 // The pointer moves onto the next sheet's first knob, and the idle tick follows; per tick.
