@@ -189,6 +189,49 @@ TEST_F(CEQTextEntryFixture, OneUndoRevertsATypedValue) {
     EXPECT_FLOAT_EQ(field->getValue(), before);
 }
 
+TEST_F(CEQTextEntryFixture, TypedNumbersKAndNotesReachTheParameterFromEitherDisplay) {
+    ASSERT_NE(ed, nullptr);
+    struct Case {
+        const char* typed;
+        bool noteDisplay;
+        float expectedHz; // 0: the value stays as it was
+    };
+    const Case cases[] = {
+        {"1k5", false, 1500.0f}, {"1k5", true, 1500.0f}, {"250", false, 250.0f},
+        {"C4", true, 261.63f},   {"a4", true, 440.0f},   {"c", true, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + (c.noteDisplay ? " on the note display" : ""));
+        plug->setParameter(kBand1Frequency, plug->plainToNormalized(kBand1Frequency, 1000.0f));
+        if (field->isAlternative() != c.noteDisplay) {
+            clock.advance(1000);
+            frame()->dispatchMouseDown(kInside, kLButton | kShift | kControl);
+        }
+        ASSERT_EQ(field->isAlternative(), c.noteDisplay);
+        const float before = plug->getParameter(kBand1Frequency);
+        char shownBefore[CEQText::kTextSize];
+        field->getText(shownBefore);
+        openEntry();
+        // Typing starts from the number, whichever display is on.
+        char number[CEQText::kTextSize] = {};
+        ed->getParameterDisplay(kBand1Frequency, number, false);
+        EXPECT_EQ(field->getEntryText(), number);
+        clearEntry();
+        type(c.typed);
+        key(VKEY_RETURN);
+        const float after = plug->getParameter(kBand1Frequency);
+        if (c.expectedHz > 0.0f) {
+            EXPECT_NEAR(plug->normalizedToPlain(kBand1Frequency, after), c.expectedHz,
+                        c.expectedHz * 0.002f);
+        } else {
+            EXPECT_EQ(after, before);
+            // The field shows the value again, not what was typed.
+            EXPECT_STREQ(field->getText(), shownBefore);
+        }
+        EXPECT_EQ(brackets(kBand1Frequency), "be");
+    }
+}
+
 TEST_F(CEQTextEntryFixture, FieldTakenAwayWhileItsBoxIsOpenClosesTheGestureOnce) {
     ASSERT_NE(ed, nullptr);
     plug->setParameter(kAutoListenMode, 1.0f);
