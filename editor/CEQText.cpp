@@ -91,15 +91,23 @@ void CEQText::reportHover(bool entering) {
     value = kept;
 }
 
+void CEQText::setHiddenNow(bool hide) {
+    const std::int32_t flags = hide ? (hideFlags | kHiddenNow) : (hideFlags & ~kHiddenNow);
+    if (flags == hideFlags) return;
+    hideFlags = flags;
+    // Shown or hidden by the pointer alone, the field must still be drawn or taken away.
+    setDirty(true);
+}
+
 CMouseEventResult CEQText::onMouseEntered(CPoint& /*where*/, const CButtonState& /*buttons*/) {
-    if (hideFlags & kShownWhileHovered) hideFlags &= ~kHiddenNow;
+    if (hideFlags & kShownWhileHovered) setHiddenNow(false);
     reportHover(true);
     return kMouseEventHandled;
 }
 
 CMouseEventResult CEQText::onMouseExited(CPoint& /*where*/, const CButtonState& buttons) {
     if ((hideFlags & kShownWhileHovered) && !(buttons & (kLButton | kMButton | kRButton)))
-        hideFlags |= kHiddenNow;
+        setHiddenNow(true);
     reportHover(false);
     return kMouseEventHandled;
 }

@@ -111,6 +111,8 @@ protected:
     // Composes the text into drawSurface over its background (steps after the background copy).
     void drawText();
     bool isSheetLit() const;
+    // Sets or clears kHiddenNow, marking the field dirty when that changes what it shows.
+    void setHiddenNow(bool hide);
 
     VGEditor* ownerEditor;
     BitmapFont* textFont;

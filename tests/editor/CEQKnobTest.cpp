@@ -186,6 +186,19 @@ TEST_F(CEQKnobFixture, ApplePressIsNotTakenAndLostFocusShowsThePointer) {
     EXPECT_EQ(pointer.shows, 1);
 }
 
+TEST_F(CEQKnobFixture, KnobTakenAwayMidDragEndsTheGestureAndShowsThePointer) {
+    CEQKnob* knob = makeKnob();
+    setParam(kTag, 0.5f);
+    press(kCentre, kRButton);
+    moveTo(CPoint(kCentre.x, kCentre.y - 20), kRButton);
+    ASSERT_EQ(pointer.hides, 1);
+    frame()->removeView(knob);
+    editor->rescanControls();
+    EXPECT_EQ(pointer.shows, 1);
+    EXPECT_EQ(effect.depth, 0);
+    EXPECT_NEAR(effect.getParameter(kTag), 0.51f, 1e-5f);
+}
+
 TEST_F(CEQKnobFixture, CopyKeepsValueDefaultAndStrip) {
     CEQKnob* knob = makeKnob();
     setParam(kTag, 0.3f);

@@ -183,6 +183,22 @@ TEST_F(CEQTextDrawFixture, HiddenFieldDrawsNothingAtAll) {
     }
 }
 
+TEST_F(CEQTextDrawFixture, FieldShownWhileHoveredIsDrawnAndTakenAwayByThePointerAlone) {
+    editor->fixedText = "-4.5 dB";
+    auto* field = place(new CEQText(CRect(20, 30, 64, 43), editor, kTag, strip, editor, 0, 0,
+                                    CEQText::kStyleBoxed));
+    field->setHideFlags(CEQText::kHiddenNow | CEQText::kShownWhileHovered);
+    paint();
+    ASSERT_EQ(bgr(backAt(*frame(), 20, 30)), bgr(patternAt(20, 30)));
+    // Only the frame's idle, no repaint of everything: what the field marked is redrawn.
+    frame()->dispatchMouseMoved(CPoint(30, 35), 0);
+    frame()->idle();
+    EXPECT_EQ(bgr(backAt(*frame(), 20, 30)), kOutline);
+    frame()->dispatchMouseMoved(CPoint(100, 70), 0);
+    frame()->idle();
+    EXPECT_EQ(bgr(backAt(*frame(), 20, 30)), bgr(patternAt(20, 30)));
+}
+
 TEST_F(CEQTextDrawFixture, OverlongTextIsCutFromTheRightUntilItFits) {
     struct Case {
         const char* what;

@@ -320,6 +320,20 @@ TEST_F(CEQTextFixture, PressInsideAnOpenBoxPlacesTheCaretWithoutDragging) {
     EXPECT_EQ(effect.depth, 0);
 }
 
+TEST_F(CEQTextFixture, FieldTakenAwayMidDragEndsTheGestureAndShowsThePointer) {
+    CEQText* field = makeField();
+    setParam(kTag, 0.5f);
+    press(kInside, kLButton);
+    moveTo(CPoint(kInside.x, kInside.y - 40), kLButton);
+    ASSERT_EQ(pointer.hides, 1);
+    frame()->removeView(field);
+    editor->rescanControls();
+    EXPECT_EQ(pointer.shows, 1);
+    EXPECT_EQ(effect.depth, 0);
+    EXPECT_FALSE(frame()->isMouseCaptured());
+    EXPECT_NEAR(effect.getParameter(kTag), 0.6f, 1e-5f);
+}
+
 TEST_F(CEQTextFixture, CopyKeepsWhatTheFieldShows) {
     CEQText* field = makeField();
     setParam(kTag, 0.5f);
