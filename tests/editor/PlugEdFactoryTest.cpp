@@ -439,3 +439,41 @@ TEST(PlugEdMenus, AfterABuildThePresetMenuShowsTheCurrentProgram) {
         EXPECT_STREQ(menu->getEntry(6), "007 - None");
     }
 }
+
+TEST(PlugEdFactoryPixels, ATextLabelDrawsWhiteTextOverWhatLiesBeneath) {
+    EditorPlug e;
+    PeekPlugEd& editor = *e.editor();
+    constexpr int kW = 60, kH = 20;
+    const std::uint8_t beneath[3] = {90, 60, 30}; // blue, green, red
+    CFrame frame(CRect(0, 0, kW, kH), nullptr, nullptr);
+    frame.setBackgroundColor(MakeCColor(beneath[2], beneath[1], beneath[0], 255));
+    Attributes attributes{{"txt", "Gain"}};
+    const CRect labelRect(5, 3, 55, 17);
+    CView* label = editor.createCustomControl("TextLabel", labelRect, &editor, -1, &frame, CPoint(),
+                                              CPoint(), attributes.list());
+    ASSERT_NE(label, nullptr);
+    frame.addView(label);
+    frame.invalid();
+    frame.idle();
+    int lit = 0;
+    for (int y = 0; y < kH; ++y) {
+        for (int x = 0; x < kW; ++x) {
+            const std::uint8_t* p = frame.getBackBuffer() + y * frame.getBackBufferStride() + 4 * x;
+            if (!labelRect.pointInside(CPoint(x, y))) {
+                EXPECT_EQ(p[0], beneath[0]) << x << "," << y;
+                EXPECT_EQ(p[1], beneath[1]) << x << "," << y;
+                EXPECT_EQ(p[2], beneath[2]) << x << "," << y;
+                continue;
+            }
+            // No fill: every pixel is the colour beneath blended towards white by one amount in
+            // all three channels (1/64 allows the 8-bit rounding of each channel).
+            double amount[3];
+            for (int c = 0; c < 3; ++c) amount[c] = (p[c] - beneath[c]) / (255.0 - beneath[c]);
+            EXPECT_GE(amount[0], -0.0001) << x << "," << y;
+            EXPECT_NEAR(amount[0], amount[1], 1.0 / 64) << x << "," << y;
+            EXPECT_NEAR(amount[0], amount[2], 1.0 / 64) << x << "," << y;
+            lit += amount[0] > 0.75;
+        }
+    }
+    EXPECT_GT(lit, 10);
+}
