@@ -254,7 +254,7 @@ bool CEQText::isSheetLit() const {
     return sheet && sheet->isLit();
 }
 
-void CEQText::drawText() {
+void CEQText::composeText() {
     char shown[kTextSize];
     getText(shown);
     const int y = (height - kTextHeightPx) / 2;
@@ -295,7 +295,7 @@ void CEQText::draw(CDrawContext* context) {
     }
     copySurface(isSheetLit() ? *litBackground : *backgroundSurface, *drawSurface);
     if (!isHidden()) {
-        drawText();
+        composeText();
         if (context) {
             drawSurface->draw(context, size, inset);
             drawHighlight(context, size);

@@ -109,7 +109,7 @@ protected:
     // The editor's display text of the value into the kit's text (nothing without an editor).
     void refreshText(bool inAlternative);
     // Composes the text into drawSurface over its background (steps after the background copy).
-    void drawText();
+    void composeText();
     bool isSheetLit() const;
     // Sets or clears kHiddenNow, marking the field dirty when that changes what it shows.
     void setHiddenNow(bool hide);
