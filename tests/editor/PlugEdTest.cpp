@@ -391,6 +391,30 @@ TEST(PlugEd, TheIdleRebuildBindsTheNewPageLikeOpen) {
     EXPECT_EQ(editor.getHighlights(), (std::map<std::int32_t, int>{{kBand4Gain, 0}}));
 }
 
+TEST(PlugEd, APageTooLargeOrEmptyForTheEditorRectangleKeepsThePagesOwnSize) {
+    struct Case {
+        const char* layout;
+    };
+    const Case cases[] = {
+        {"<ui><nPage x=0 y=0 width=40000 height=300 pagenumber=0 /></ui>"},
+        {"<ui><nPage x=0 y=0 width=760 height=70000 pagenumber=0 /></ui>"},
+        {"<ui><nPage x=0 y=0 width=0 height=300 pagenumber=0 /></ui>"},
+        {"<ui><nPage x=0 y=0 width=500 height=0 pagenumber=0 /></ui>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.layout);
+        TestResources resources;
+        const std::string text = c.layout;
+        resources.add("ui", "xml", std::vector<std::uint8_t>(text.begin(), text.end()));
+        EditorPlug e;
+        ASSERT_TRUE(e.openPage(0));
+        ASSERT_EQ(e.editor()->getControlCount(), 1);
+        EXPECT_EQ(editorWidth(*e.editor()), 760);
+        EXPECT_EQ(editorHeight(*e.editor()), 630);
+        EXPECT_EQ(e.frame()->getViewSize(), CRect(0, 0, 760, 630));
+    }
+}
+
 TEST(PlugEd, OpeningSendsTheHostNoEdit) {
     EditorPlug e;
     e.host.calls.clear();
