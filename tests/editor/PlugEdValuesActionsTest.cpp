@@ -96,7 +96,7 @@ void editGain(ValuesFixture& f) {
 }
 
 std::string bankPath(ValuesFixture& f) {
-    return f.home.path("home") + "/saved.slb";
+    return f.home.path("saved.slb");
 }
 
 const ActionCase kActions[] = {
