@@ -75,7 +75,7 @@ using ElementMaker = CView* (*)(const ElementArgs& args);
 
 struct FactoryEntry {
     const char* name;
-    ElementMaker make; // null: the element's class is not part of this build yet
+    ElementMaker make;
 };
 
 CView* makeTextLabel(const ElementArgs& a) {
@@ -266,8 +266,7 @@ bool PlugEd::open(void* parent) {
     // A page number from a chunk or a control is only ever used once it names a page.
     requestedPage = validPage(requestedPage);
     // The frame starts at the page's size, so a page whose layout is missing still has it.
-    rect.right = kWidth;
-    rect.bottom = static_cast<std::int16_t>(kPageHeights[requestedPage]);
+    rect = ERect{0, 0, static_cast<std::int16_t>(kPageHeights[requestedPage]), kWidth};
     VGEditor::openXML(parent, kPageResources[requestedPage]);
     builtPage = requestedPage;
     bindControls();
@@ -291,7 +290,6 @@ CView* PlugEd::createCustomControl(const char* elementName, const CRect& viewRec
     if (!elementName) return nullptr;
     for (const FactoryEntry& entry : kFactory) {
         if (!XmlAttributes::equalsIgnoringCase(elementName, entry.name)) continue;
-        if (!entry.make) return nullptr;
         const ElementArgs args{*this,      viewRect, listener,     tag,
                                buildFrame, offset,   handleOffset, attributes};
         return entry.make(args);
