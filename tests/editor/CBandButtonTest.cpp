@@ -301,6 +301,7 @@ TEST(CBandButton, OnThePageBand3BypassedAsANotchShowsRow2AndControlClickTogglesI
             differing += b[0] != s[0] || b[1] != s[1] || b[2] != s[2];
         }
     EXPECT_EQ(differing, 0);
+    writeRender(*frame, "band3-notch-bypassed-page0");
 
     const std::size_t callsBefore = ep.host.calls.size();
     frame->dispatchMouseDown(CPoint(320, 345), kLButton | kControl);

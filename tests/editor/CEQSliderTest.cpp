@@ -113,6 +113,8 @@ TEST(CEQSlider, OnHoverTheFieldShowsOverTheSliderOrItsFieldAndHidesWhenThePointe
     EXPECT_EQ(field->getHideFlags(), 4);
     EXPECT_FALSE(field->isHidden());
     f.host.hover(r.left + 15, r.top + 5); // onto the field beside it
+    f.host.paint();
+    writeRender(f.host.frame, "slider-hover-field");
     EXPECT_EQ(f.host.frame.getHoverView(), field);
     EXPECT_FALSE(field->isHidden());
     f.host.hover(700, 320); // away from both

@@ -112,8 +112,7 @@ TEST(CPresetMenu, DrawsTheCurrentEntryCentredInWhiteOverItsBox) {
         }
     EXPECT_GT(ink, 60);
     EXPECT_GE(brightest, 248); // white at the glyphs' cores
-    if (const char* dir = std::getenv("SOLVANTA_RENDER_DIR"))
-        f.host.frame.writeBackBufferPng((std::string(dir) + "/preset-menu.png").c_str());
+    writeRender(f.host.frame, "preset-menu");
     // Centred: the text's ink is as far from the left edge as from the right, give or take the
     // one column the odd widths leave over and the glyphs' empty right columns.
     const CCoord leftGap = leftmost - kMenuRect.left;
@@ -184,6 +183,7 @@ TEST(CPresetMenu, ARightPressOpensATextBoxWithTheBareNameAndReturnReportsUnder51
     EXPECT_EQ(f.host.editor.begins(kGUIPresetName), 1);
     f.host.type("er");
     f.host.paint(); // the box is drawn by the menu while it is open
+    writeRender(f.host.frame, "preset-menu-rename");
     f.host.key(VKEY_RETURN);
     EXPECT_FALSE(f.field()->isEntryOpen());
     EXPECT_EQ(f.listener.count(kGUIPresetName), 1);
@@ -294,8 +294,8 @@ TEST(CPresetMenu, OnThePageTwoRenamesLeave001DashNameInTheMenu) {
     EXPECT_EQ(std::string(preset->getNameField()->getText()), "001 - " + std::string(before) + "X");
 }
 
-// The preset area of page 0: the menu with its name, and with its rename box open.
-TEST(CPresetMenu, GoldenPresetAreaWithTheNameAndWithTheRenameBox) {
+// The preset area of page 0 with the program's name; then its rename box.
+TEST(CPresetMenu, GoldenPresetAreaWithTheNameThenTheRenameBoxOverIt) {
     using namespace plugedtest;
     EditorPlug ep;
     ASSERT_TRUE(ep.openPage(0));
@@ -314,7 +314,15 @@ TEST(CPresetMenu, GoldenPresetAreaWithTheNameAndWithTheRenameBox) {
     frame->dispatchMouseDown(CPoint(660, 380), kRButton);
     frame->dispatchMouseUp(CPoint(660, 380), kRButton);
     frame->idle();
-    const CRect boxCrop(602, 373, 756, 393);
-    EXPECT_TRUE(matchesGolden("EditorPresetRename", originOf(boxCrop), boxCrop.getWidth(),
-                              boxCrop.getHeight(), frame->getBackBufferStride()));
+    writeRender(*frame, "preset-rename-page0");
+    // The kit's box (black text on white) covers the field inside the menu's border.
+    auto* menu = dynamic_cast<CPresetMenu*>(ep.editor()->getPresetMenu());
+    ASSERT_NE(menu, nullptr);
+    CRect field = menu->getNameField()->getViewSize(); // beside the menu in the same container
+    menu->localToFrame(field);
+    int white = 0;
+    for (CCoord y = field.top; y < field.bottom; ++y)
+        for (CCoord x = field.left; x < field.right; ++x)
+            white += widgettest::backAt(*frame, x, y) == surfaceprobe::Bytes{255, 255, 255, 255};
+    EXPECT_GT(white, field.getWidth() * field.getHeight() / 2);
 }

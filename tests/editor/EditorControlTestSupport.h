@@ -13,7 +13,9 @@
 #include "tests/gui/WidgetTestSupport.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <map>
+#include <string>
 #include <vector>
 
 namespace controltest {
@@ -133,6 +135,13 @@ inline int pixelsNotOf(const CFrame& frame, const CRect& r, const surfaceprobe::
             n += b != colour;
         }
     return n;
+}
+
+// With SOLVANTA_RENDER_DIR set, the frame's picture goes to <dir>/<name>.png, for a look at a
+// state no golden keeps.
+inline void writeRender(const CFrame& frame, const char* name) {
+    if (const char* dir = std::getenv("SOLVANTA_RENDER_DIR"))
+        frame.writeBackBufferPng((std::string(dir) + "/" + name + ".png").c_str());
 }
 
 } // namespace controltest
