@@ -115,11 +115,16 @@ TEST_F(ValuesFixture, GetTagAtAnswersTheBypassUnderABandsTypeButton) {
 TEST_F(ValuesFixture, GetTagAtOverBandThreesTypeButtonOnThePageIs26) {
     ASSERT_NE(ed, nullptr);
     const int index = ed->findControlWithTag(kBand3Type, -1);
-    if (index < 0) GTEST_SKIP() << "the page has no band type buttons yet";
+    ASSERT_GE(index, 0) << "no band 3 type button on the page";
     CRect r = ed->getControl(index)->getViewSize();
     ed->getControl(index)->localToFrame(r);
+    const int x = (r.left + r.right) / 2;
+    const int y = (r.top + r.bottom) / 2;
+    std::int32_t under = -1;
+    ASSERT_EQ(ed->VGEditor::getTagAt(x, y, under), kBand3Type); // the type button is on top
     std::int32_t tag = -1;
-    EXPECT_EQ(ed->getTagAt((r.left + r.right) / 2, (r.top + r.bottom) / 2, tag), 26);
+    EXPECT_EQ(ed->getTagAt(x, y, tag), 26);
+    EXPECT_EQ(tag, 26);
 }
 
 class DerivedDisplays : public ValuesFixture {
