@@ -1,5 +1,6 @@
 #include "tests/editor/PlugEdValuesTestSupport.h"
 
+#include "editor/CEQKnob.h"
 #include "editor/EQGraph.h"
 #include "gui/nVU.h"
 #include "platform/kit/COptionMenu.h"
@@ -188,6 +189,7 @@ TEST_F(ValuesFixture, AnalyserSwitchedOnAPageWithoutAGraphRunsOnTheNextPage) {
 struct InterruptCase {
     const char* name;
     void (*start)(ValuesFixture& f);
+    bool hidesPointer = false;
 };
 
 CPoint centre(CView& view) {
@@ -211,7 +213,22 @@ const InterruptCase kInterrupts[] = {
          f.ed->getFrame()->dispatchMouseDown(at, kLButton);
          f.ed->getFrame()->dispatchMouseMoved(CPoint(at.x + 6, at.y - 6), kLButton);
          ASSERT_TRUE(graph.isDragging());
-     }},
+     },
+     true},
+    {"KnobDrag",
+     [](ValuesFixture& f) {
+         CEQKnob* knob = nullptr;
+         for (int i = f.ed->findControlWithTag(kBand1Gain, -1); i >= 0 && !knob;
+              i = f.ed->findControlWithTag(kBand1Gain, i))
+             knob = dynamic_cast<CEQKnob*>(f.ed->getControl(i));
+         ASSERT_NE(knob, nullptr);
+         knob->setHideMouse(true);
+         const CPoint at = centre(*knob);
+         f.ed->getFrame()->dispatchMouseDown(at, kLButton);
+         f.ed->getFrame()->dispatchMouseMoved(CPoint(at.x, at.y - 20), kLButton);
+         ASSERT_TRUE(f.ed->getFrame()->isMouseCaptured());
+     },
+     true},
     {"OpenTextBox",
      [](ValuesFixture& f) {
          auto* field = f.place(new CTextEdit(CRect(300, 5, 340, 20), f.ed, kGain, "0"));
@@ -259,6 +276,10 @@ TEST_P(PageSwitchBySetState, LeavesNothingDangling) {
     if (HasFatalFailure()) return;
     CFrame* frame = ed->getFrame();
     const CPoint last = frame->getCurrentMouseLocation();
+    if (GetParam().hidesPointer) {
+        EXPECT_EQ(pointer.hides, 1);
+        EXPECT_EQ(pointer.shows, 0);
+    }
     plug->setChunk(state.data(), size, false);
     EXPECT_EQ(ed->getRequestedPage(), 1);
     ed->nowMs += 10;
