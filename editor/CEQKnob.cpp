@@ -1,5 +1,6 @@
 #include "editor/CEQKnob.h"
 
+#include "editor/ValueWheel.h"
 #include "gui/CDIB.h"
 #include "platform/kit/CDrawContext.h"
 
@@ -91,9 +92,8 @@ CMouseEventResult CEQKnob::onMouseExited(CPoint& /*where*/, const CButtonState& 
 
 bool CEQKnob::onWheel(const CPoint& where, const float& distance, const CButtonState& buttons) {
     if (!getMouseEnabled() || !std::isfinite(distance)) return false;
-    if (where.x < size.left || where.x > size.right || where.y < size.top || where.y > size.bottom)
-        return false;
-    value += ((buttons & kShift) ? 0.1f : 1.0f) * distance * wheelInc * 0.01f;
+    if (!wheelReaches(size, where)) return false;
+    value = wheelStep(value, distance, wheelInc, buttons);
     bounceValue();
     if (isDirty() && listener) {
         beginEdit();

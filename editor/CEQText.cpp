@@ -1,5 +1,6 @@
 #include "editor/CEQText.h"
 
+#include "editor/ValueWheel.h"
 #include "gui/BitmapFont.h"
 #include "gui/CDIB.h"
 #include "gui/CaptureBackground.h"
@@ -90,15 +91,23 @@ void CEQText::reportHover(bool entering) {
     value = kept;
 }
 
+void CEQText::setHiddenNow(bool hide) {
+    const std::int32_t flags = hide ? (hideFlags | kHiddenNow) : (hideFlags & ~kHiddenNow);
+    if (flags == hideFlags) return;
+    hideFlags = flags;
+    // Shown or hidden by the pointer alone, the field must still be drawn or taken away.
+    setDirty(true);
+}
+
 CMouseEventResult CEQText::onMouseEntered(CPoint& /*where*/, const CButtonState& /*buttons*/) {
-    if (hideFlags & kShownWhileHovered) hideFlags &= ~kHiddenNow;
+    if (hideFlags & kShownWhileHovered) setHiddenNow(false);
     reportHover(true);
     return kMouseEventHandled;
 }
 
 CMouseEventResult CEQText::onMouseExited(CPoint& /*where*/, const CButtonState& buttons) {
     if ((hideFlags & kShownWhileHovered) && !(buttons & (kLButton | kMButton | kRButton)))
-        hideFlags |= kHiddenNow;
+        setHiddenNow(true);
     reportHover(false);
     return kMouseEventHandled;
 }
@@ -128,6 +137,7 @@ CMouseEventResult CEQText::onMouseDown(CPoint& where, const CButtonState& button
     }
     if (!left && !(buttons & kRButton)) return kMouseEventNotHandled;
     dragY = static_cast<std::int32_t>(where.y);
+    dragging = true;
     beginEdit();
     showMouse(false, true);
     onMouseEntered(where, buttons);
@@ -136,7 +146,7 @@ CMouseEventResult CEQText::onMouseDown(CPoint& where, const CButtonState& button
 }
 
 CMouseEventResult CEQText::onMouseMoved(CPoint& where, const CButtonState& buttons) {
-    if (!(buttons & (kLButton | kRButton))) return kMouseEventHandled;
+    if (!dragging || !(buttons & (kLButton | kRButton))) return kMouseEventHandled;
     const auto y = static_cast<std::int32_t>(where.y);
     const float d = static_cast<float>(static_cast<std::int64_t>(y) - dragY);
     dragY = y;
@@ -148,6 +158,7 @@ CMouseEventResult CEQText::onMouseMoved(CPoint& where, const CButtonState& butto
 }
 
 CMouseEventResult CEQText::onMouseUp(CPoint& where, const CButtonState& buttons) {
+    dragging = false;
     onMouseExited(where, buttons);
     endEdit();
     showMouse(true, true);
@@ -156,9 +167,8 @@ CMouseEventResult CEQText::onMouseUp(CPoint& where, const CButtonState& buttons)
 
 bool CEQText::onWheel(const CPoint& where, const float& distance, const CButtonState& buttons) {
     if (!getMouseEnabled() || isHidden() || !std::isfinite(distance)) return false;
-    if (where.x < size.left || where.x > size.right || where.y < size.top || where.y > size.bottom)
-        return false;
-    value += ((buttons & kShift) ? 0.1f : 1.0f) * distance * wheelInc * 0.01f;
+    if (!wheelReaches(size, where)) return false;
+    value = wheelStep(value, distance, wheelInc, buttons);
     bounceValue();
     if (isDirty() && listener) {
         beginEdit();
@@ -198,6 +208,8 @@ void CEQText::looseFocus() {
         getText(typed);
         if (ownerEditor) ownerEditor->textToParameter(tag, typed, alternative);
         if (listener) listener->valueChanged(this);
+        // A text the editor could not read leaves the parameter as it was: show it again.
+        refreshText(alternative);
     } else {
         setText(shownBefore.c_str());
         setValue(value);
@@ -228,10 +240,10 @@ bool CEQText::attached(CView* parent) {
 void CEQText::setBackgroundFrom(const CDIB* source, const CPoint& newInset) {
     if (source) copySurface(*source, *backgroundSurface);
     CRect rect = size;
-    rect.left += inset.x - newInset.x;
-    rect.right -= inset.x - newInset.x;
-    rect.top += inset.y - newInset.y;
-    rect.bottom -= inset.y - newInset.y;
+    rect.left += newInset.x - inset.x;
+    rect.right -= newInset.x - inset.x;
+    rect.top += newInset.y - inset.y;
+    rect.bottom -= newInset.y - inset.y;
     inset = newInset;
     setViewSize(rect, true);
     setMouseableArea(rect);
@@ -242,7 +254,7 @@ bool CEQText::isSheetLit() const {
     return sheet && sheet->isLit();
 }
 
-void CEQText::drawText() {
+void CEQText::composeText() {
     char shown[kTextSize];
     getText(shown);
     const int y = (height - kTextHeightPx) / 2;
@@ -283,7 +295,7 @@ void CEQText::draw(CDrawContext* context) {
     }
     copySurface(isSheetLit() ? *litBackground : *backgroundSurface, *drawSurface);
     if (!isHidden()) {
-        drawText();
+        composeText();
         if (context) {
             drawSurface->draw(context, size, inset);
             drawHighlight(context, size);

@@ -109,8 +109,10 @@ protected:
     // The editor's display text of the value into the kit's text (nothing without an editor).
     void refreshText(bool inAlternative);
     // Composes the text into drawSurface over its background (steps after the background copy).
-    void drawText();
+    void composeText();
     bool isSheetLit() const;
+    // Sets or clears kHiddenNow, marking the field dirty when that changes what it shows.
+    void setHiddenNow(bool hide);
 
     VGEditor* ownerEditor;
     BitmapFont* textFont;
@@ -131,4 +133,7 @@ protected:
     CPoint inset;
     nHighlightSheet* sheet = nullptr;
     std::int32_t hideFlags = 0;
+    // A drag this field began is under way: moves that reach it otherwise (a press elsewhere
+    // or one it refused, with the button still held) change nothing.
+    bool dragging = false;
 };

@@ -4,6 +4,8 @@
 
 #include "editor/CBandButton.h"
 #include "editor/CEQHSlider.h"
+#include "editor/CEQKnob.h"
+#include "editor/CEQText.h"
 #include "editor/CEQVSlider.h"
 #include "editor/CPresetMenu.h"
 #include "editor/CopyToMenu.h"
@@ -66,12 +68,14 @@ struct ElementArgs {
 
 // The glyph strip of the bitmap font the value labels and fields draw with.
 constexpr int kGlyphBitmap = 101;
+// The band knobs' strip of 360 frames.
+constexpr int kKnobStripBitmap = 700;
 
 using ElementMaker = CView* (*)(const ElementArgs& args);
 
 struct FactoryEntry {
     const char* name;
-    ElementMaker make; // null: the element's class is not part of this build yet
+    ElementMaker make;
 };
 
 CView* makeTextLabel(const ElementArgs& a) {
@@ -96,6 +100,15 @@ CView* makeBandButton(const ElementArgs& a) {
     const std::int32_t alternate = altName ? paramIdValue(altName) : -1;
     return new CBandButton(a.rect, a.listener, a.tag, alternate < 0 ? -1 : alternate,
                            a.integer("num"), a.bitmap("background"));
+}
+
+// A read-only display: a value field without an editor, hover reports or band, deaf to the
+// mouse.
+CView* makeTextDisplay(const ElementArgs& a) {
+    auto* display = new CEQText(a.rect, a.listener, a.tag, BitmapCache::get(kGlyphBitmap), nullptr,
+                                0, 0, CEQText::kStylePlain);
+    display->setMouseEnabled(false);
+    return display;
 }
 
 template <class Menu> CView* makeMenu(const ElementArgs& a, std::int32_t style) {
@@ -127,8 +140,16 @@ const FactoryEntry kFactory[] = {
          return new EQGraph(a.rect, a.tag, a.listener, a.editor.getPlug(), a.bitmap("font"));
      }},
     {"TextLabel", makeTextLabel},
-    {"CEQKnob", nullptr},
-    {"CEQText", nullptr},
+    {"CEQKnob",
+     [](const ElementArgs& a) -> CView* {
+         return new CEQKnob(a.rect, a.listener, a.tag, kGUISelectedBand, a.integer("band"),
+                            BitmapCache::get(kKnobStripBitmap));
+     }},
+    {"CEQText",
+     [](const ElementArgs& a) -> CView* {
+         return new CEQText(a.rect, a.listener, a.tag, BitmapCache::get(kGlyphBitmap), &a.editor,
+                            kGUISelectedBand, a.integer("band"), CEQText::kStyleNumberUnit);
+     }},
     {"nLED",
      [](const ElementArgs& a) -> CView* {
          return new nLED(a.rect, a.listener, a.tag,
@@ -188,7 +209,7 @@ const FactoryEntry kFactory[] = {
          window->setTag(kGUIPrefsChange);
          return window;
      }},
-    {"TextDisplay", nullptr},
+    {"TextDisplay", makeTextDisplay},
     {"CMovieButton3",
      [](const ElementArgs& a) -> CView* {
          return new CMovieButton3(a.rect, a.listener, a.tag, a.bitmap("background"), CPoint(0, 0));
@@ -222,7 +243,7 @@ PlugEditorHooks* PlugEd::create(Plug& owner) {
 }
 
 int PlugEd::validPage(int page) {
-    return page < 0 ? 0 : (page >= kNumPages ? kNumPages - 1 : page);
+    return page >= 0 && page < kNumPages ? page : 0;
 }
 
 void PlugEd::loadPageTexts() {
@@ -245,8 +266,7 @@ bool PlugEd::open(void* parent) {
     // A page number from a chunk or a control is only ever used once it names a page.
     requestedPage = validPage(requestedPage);
     // The frame starts at the page's size, so a page whose layout is missing still has it.
-    rect.right = kWidth;
-    rect.bottom = static_cast<std::int16_t>(kPageHeights[requestedPage]);
+    rect = ERect{0, 0, static_cast<std::int16_t>(kPageHeights[requestedPage]), kWidth};
     VGEditor::openXML(parent, kPageResources[requestedPage]);
     builtPage = requestedPage;
     bindControls();
@@ -270,7 +290,6 @@ CView* PlugEd::createCustomControl(const char* elementName, const CRect& viewRec
     if (!elementName) return nullptr;
     for (const FactoryEntry& entry : kFactory) {
         if (!XmlAttributes::equalsIgnoringCase(elementName, entry.name)) continue;
-        if (!entry.make) return nullptr;
         const ElementArgs args{*this,      viewRect, listener,     tag,
                                buildFrame, offset,   handleOffset, attributes};
         return entry.make(args);
@@ -334,13 +353,17 @@ void PlugEd::bindControls() {
     if (plug) plug->loadPreferences();
 }
 
-// The page's own size: the first registered control is the wrapper of the page's nPage.
+// The page's own size: the first registered control is the wrapper of the page's nPage. A page
+// without controls (its layout is missing) takes the size of the page being built, so the
+// host's window still matches the page.
 void PlugEd::bindSize() {
     CControl* first = getControlCount() > 0 ? getControl(0) : nullptr;
-    if (!first) return;
-    const CRect& size = first->getViewSize();
-    const CCoord width = size.width();
-    const CCoord height = size.height();
+    CCoord width = kWidth;
+    CCoord height = kPageHeights[validPage(requestedPage)];
+    if (first) {
+        width = first->getViewSize().width();
+        height = first->getViewSize().height();
+    }
     if (width <= 0 || height <= 0 || width > SHRT_MAX || height > SHRT_MAX) return;
     rect.right = static_cast<std::int16_t>(rect.left + width);
     rect.bottom = static_cast<std::int16_t>(rect.top + height);

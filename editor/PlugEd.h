@@ -140,7 +140,7 @@ protected:
 private:
     // PlugEd.cpp
     void loadPageTexts();
-    // The page itself for 0..2, else the nearest of them.
+    // The page itself for 0..2, else page 0 (as the idle rebuild does).
     static int validPage(int page);
     void bindSize();
     void bindSpecialControls();

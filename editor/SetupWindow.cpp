@@ -246,7 +246,8 @@ bool SetupWindow::saveDefaultBank() {
     if (length <= 0 || !data) return false;
     char folder[os::kMaxPathBytes];
     parentFolder(path, folder, sizeof folder);
-    // A fresh user has no bank folder yet; the bank must still land.
-    if (folder[0] && os::createDirectories(folder, 0755) != os::Status::ok) return false;
+    // A fresh user has no bank folder yet; the bank must still land. Whether it can is the
+    // write's answer (a folder that cannot be made fails it too).
+    if (folder[0]) os::createDirectories(folder, 0755);
     return os::writeFileAtomically(path, data, static_cast<std::size_t>(length)) == os::Status::ok;
 }

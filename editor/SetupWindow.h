@@ -44,8 +44,9 @@ public:
     static constexpr std::uint32_t kBlackWord = 0x000000;
     static constexpr std::uint32_t kSelectedTextWord = 0x211A5D; // dark red (93, 26, 33)
 
-    // Tag kGUIPrefsChange; the tab count from the preference store's pages. effect may be null
-    // (the "Save" box then saves nothing).
+    // Tag kGUIPrefsChange; the tab count from the preference store's pages (at most the four
+    // named preference tabs: a preference of a higher page shows on none). plugEffect may be
+    // null (the "Save" box then saves nothing).
     SetupWindow(const CRect& viewSize, CControlListener* controlListener, Plug* plugEffect);
     SetupWindow(const SetupWindow& other);
     SetupWindow& operator=(const SetupWindow&) = delete;

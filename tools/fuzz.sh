@@ -6,6 +6,9 @@
 # on any crash, leak, sanitizer report or broken check (a found input is kept in
 # <build-dir>/fuzz-<target>/artifacts/). Prints each run's executions and coverage (edges).
 #   chunk: the chunk reader of the plug-in base, against a stand-in plug-in, both chunk forms;
+#   editor_chunk: the product's plug-in object with its editor attached and open (headless),
+#          both chunk forms: the editor's "settings" reader, the page and size it sets, and the
+#          fixed point of the chunk written after a load;
 #   state: the real adapter's setState/getState through a host's memory stream (stream
 #          reading, the chunk check, the bank apply of the product's plug-in object), inputs up
 #          to the adapter's state limit. Two banks at that limit run first, once: kept in the
@@ -23,7 +26,7 @@ seconds=${1:-60}
 build=${2:-$root/build-fuzz}
 shift 2 2>/dev/null || shift $#
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(chunk state xml xml_builder)
+[ ${#targets[@]} -eq 0 ] && targets=(chunk editor_chunk state xml xml_builder)
 cjson=$(solvanta_cjson_source)
 
 cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang \
@@ -40,14 +43,14 @@ for target in "${targets[@]}"; do
     rm -rf "$work"
     mkdir -p "$work/corpus" "$work/artifacts"
     case $target in
-        chunk | state)
+        chunk | editor_chunk | state)
             limits=(-timeout=30 -rss_limit_mb=4096)
             dict=chunk.dict
             seeds=("$work/seeds")
             mkdir -p "$work/seeds"
             "$build/tests/fuzz/chunk_seeds" "$work/seeds"
             ;;&
-        chunk) ;;
+        chunk | editor_chunk) ;;
         state)
             limits+=(-max_len=$state_limit)
             mkdir -p "$work/limit"

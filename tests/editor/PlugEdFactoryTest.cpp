@@ -2,6 +2,8 @@
 // reads) and the two menu functions, on an editor of the real Plug.
 #include "editor/CBandButton.h"
 #include "editor/CEQHSlider.h"
+#include "editor/CEQKnob.h"
+#include "editor/CEQText.h"
 #include "editor/CEQVSlider.h"
 #include "editor/CPresetMenu.h"
 #include "editor/CopyToMenu.h"
@@ -122,6 +124,10 @@ TEST_F(FactoryTest, ElementNamesMatchInAnyLetterCaseAndMakeTheirClass) {
         {"bandbutton", typeid(CBandButton)},
         {"SetupWindow", typeid(SetupWindow)},
         {"cmoviebutton3", typeid(CMovieButton3)},
+        {"CEQKnob", typeid(CEQKnob)},
+        {"ceqknob", typeid(CEQKnob)},
+        {"CEQTEXT", typeid(CEQText)},
+        {"textdisplay", typeid(CEQText)},
     };
     for (const Case& c : cases) {
         CView* view = make(c.name);
@@ -303,6 +309,36 @@ TEST_F(FactoryTest, ThePreferencesWindowAlwaysCarriesThePreferencesTag) {
     }
 }
 
+TEST_F(FactoryTest, BandKnobsAndValueFieldsReportTheirBandAndValueDisplaysNothing) {
+    PeekPlugEd& editor = *e.editor();
+    auto* knob = as<CEQKnob>(make("CEQKnob", {{"band", "3"}}, kBand2Gain));
+    ASSERT_NE(knob, nullptr);
+    EXPECT_EQ(knob->getTag(), kBand2Gain);
+    EXPECT_EQ(knob->getBand(), 3);
+    EXPECT_EQ(knob->getHoverTag(), kGUISelectedBand);
+    EXPECT_EQ(static_cast<CBitmap*>(knob->getStrip()), cached(700));
+
+    auto* field = as<CEQText>(make("CEQText", {{"band", "7"}}, kLPFFrequency));
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->getTag(), kLPFFrequency);
+    EXPECT_EQ(field->getBand(), 7);
+    EXPECT_EQ(field->getHoverTag(), kGUISelectedBand);
+    EXPECT_EQ(field->getOwnerEditor(), &editor);
+    EXPECT_EQ(field->getTextStyle(), CEQText::kStyleNumberUnit);
+    EXPECT_NE(field->getTextFont(), nullptr);
+    EXPECT_TRUE(field->getMouseEnabled());
+
+    auto* display = as<CEQText>(make("TextDisplay", {{"band", "4"}}, kGUIMeterReadout));
+    ASSERT_NE(display, nullptr);
+    EXPECT_EQ(display->getTag(), kGUIMeterReadout);
+    EXPECT_EQ(display->getOwnerEditor(), nullptr);
+    EXPECT_EQ(display->getHoverTag(), 0);
+    EXPECT_EQ(display->getBand(), 0);
+    EXPECT_EQ(display->getTextStyle(), CEQText::kStylePlain);
+    EXPECT_NE(display->getTextFont(), nullptr);
+    EXPECT_FALSE(display->getMouseEnabled());
+}
+
 TEST_F(FactoryTest, ThePresetMenuShowsThePrograms) {
     auto* menu = as<CPresetMenu>(
         make("CPresetMenu", {{"background", "506"}, {"font", "101"}}, kGUIPresetMenu));
@@ -402,4 +438,42 @@ TEST(PlugEdMenus, AfterABuildThePresetMenuShowsTheCurrentProgram) {
         EXPECT_EQ(menu->getCurrent(), 6);
         EXPECT_STREQ(menu->getEntry(6), "007 - None");
     }
+}
+
+TEST(PlugEdFactoryPixels, ATextLabelDrawsWhiteTextOverWhatLiesBeneath) {
+    EditorPlug e;
+    PeekPlugEd& editor = *e.editor();
+    constexpr int kW = 60, kH = 20;
+    const std::uint8_t beneath[3] = {90, 60, 30}; // blue, green, red
+    CFrame frame(CRect(0, 0, kW, kH), nullptr, nullptr);
+    frame.setBackgroundColor(MakeCColor(beneath[2], beneath[1], beneath[0], 255));
+    Attributes attributes{{"txt", "Gain"}};
+    const CRect labelRect(5, 3, 55, 17);
+    CView* label = editor.createCustomControl("TextLabel", labelRect, &editor, -1, &frame, CPoint(),
+                                              CPoint(), attributes.list());
+    ASSERT_NE(label, nullptr);
+    frame.addView(label);
+    frame.invalid();
+    frame.idle();
+    int lit = 0;
+    for (int y = 0; y < kH; ++y) {
+        for (int x = 0; x < kW; ++x) {
+            const std::uint8_t* p = frame.getBackBuffer() + y * frame.getBackBufferStride() + 4 * x;
+            if (!labelRect.pointInside(CPoint(x, y))) {
+                EXPECT_EQ(p[0], beneath[0]) << x << "," << y;
+                EXPECT_EQ(p[1], beneath[1]) << x << "," << y;
+                EXPECT_EQ(p[2], beneath[2]) << x << "," << y;
+                continue;
+            }
+            // No fill: every pixel is the colour beneath blended towards white by one amount in
+            // all three channels (1/64 allows the 8-bit rounding of each channel).
+            double amount[3];
+            for (int c = 0; c < 3; ++c) amount[c] = (p[c] - beneath[c]) / (255.0 - beneath[c]);
+            EXPECT_GE(amount[0], -0.0001) << x << "," << y;
+            EXPECT_NEAR(amount[0], amount[1], 1.0 / 64) << x << "," << y;
+            EXPECT_NEAR(amount[0], amount[2], 1.0 / 64) << x << "," << y;
+            lit += amount[0] > 0.75;
+        }
+    }
+    EXPECT_GT(lit, 10);
 }

@@ -17,7 +17,8 @@ TEST(PlugEdGolden, EveryPageAtTheDefaults) {
         ASSERT_TRUE(e.openPage(page));
         CFrame* frame = e.frame();
         ASSERT_NE(frame, nullptr);
-        frame->idle();
+        // One idle pass as the view's timer makes it: read-out and meter fed, then painted.
+        e.editor()->idle();
         const std::string name = "PlugEdPage" + std::to_string(page);
         EXPECT_TRUE(matchesGolden(name.c_str(), frame->getBackBuffer(), PlugEd::kWidth,
                                   PlugEd::kPageHeights[page], frame->getBackBufferStride()));

@@ -15,18 +15,6 @@ using namespace plugedtest;
 
 namespace {
 
-std::string chunkOf(Plug& plug, bool isPreset) {
-    void* data = nullptr;
-    const std::int32_t size = plug.getChunk(&data, isPreset);
-    return size > 0 ? std::string(static_cast<const char*>(data), static_cast<std::size_t>(size))
-                    : std::string();
-}
-
-std::int32_t loadChunk(Plug& plug, const std::string& text, bool isPreset) {
-    std::string bytes = text;
-    return plug.setChunk(&bytes[0], static_cast<std::int32_t>(bytes.size() + 1), isPreset);
-}
-
 // The member names of the chunk's "settings", in order, and the text of each value.
 std::vector<std::string> settingsOf(const std::string& chunk) {
     std::vector<std::string> members;
@@ -60,13 +48,9 @@ bool showsOnly(const std::vector<float>& values, float value) {
     return true;
 }
 
-StateEd& editorOf(EditorPlug& fixture) {
-    return *dynamic_cast<StateEd*>(fixture.editor());
-}
-
 // A bank of the fresh instance with its "settings" replaced by the given members.
 std::string bankWithSettings(Plug& plug, const std::string& members) {
-    const std::string chunk = chunkOf(plug, false);
+    const std::string chunk = chunkOf(plug);
     JsonPtr root(cJSON_Parse(chunk.c_str()));
     cJSON_DeleteItemFromObjectCaseSensitive(root.get(), "settings");
     cJSON* settings = cJSON_Parse(("{" + members + "}").c_str());
@@ -87,7 +71,7 @@ TEST(PlugEdSettings, TheBankFormWritesFiveMembersInOrderAndTheyRoundTrip) {
     source.requestPage(2);
     source.setAnalyser(true);
     source.setMeterPre(true);
-    const std::string bank = chunkOf(*from.plug, false);
+    const std::string bank = chunkOf(*from.plug);
     const std::vector<std::string> expected = {"currentAB=3", "currentPreset=5", "currentPage=2",
                                                "analyserState=true", "prePost=true"};
     EXPECT_EQ(settingsOf(bank), expected);
@@ -107,7 +91,7 @@ TEST(PlugEdSettings, TheBankFormWritesFiveMembersInOrderAndTheyRoundTrip) {
     EXPECT_EQ(target.sentCount(kGUIAnalyser), 1);
     EXPECT_EQ(target.sentCount(kGUIMeterPrePost), 1);
     // The same chunk comes back out.
-    EXPECT_EQ(chunkOf(*to.plug, false), bank);
+    EXPECT_EQ(chunkOf(*to.plug), bank);
 }
 
 TEST(PlugEdSettings, ThePresetFormNeitherWritesNorReadsTheProgramAndSlot) {

@@ -11,8 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
-#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -221,10 +221,14 @@ TEST(PlugEdPreferences, ApplyPreferencesTable) {
         ASSERT_TRUE(fixture.openPage(0));
         for (const auto& [name, value] : c.set) globalPrefs().set(name, value);
         if (c.noUserSet) {
+#if defined(_WIN32)
+            continue; // the registry value cannot be taken away from under the store here
+#else
             // The store's value file gone: a reload holds no user set.
-            ASSERT_EQ(::unlink((fixture.home.keyFolder() + "/globals").c_str()), 0);
+            ASSERT_EQ(std::remove((fixture.home.keyFolder() + "/globals").c_str()), 0);
             globalPrefs().load();
             ASSERT_EQ(globalPrefs().get("Meter Scale"), -1);
+#endif
         }
         ed->sent.clear();
         fixture.plug->loadPreferences();

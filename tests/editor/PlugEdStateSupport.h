@@ -5,6 +5,8 @@
 // dialog that answers from a script and records what it was asked.
 
 #include "platform/kit/CControl.h"
+#include "platform/kit/CFrame.h"
+#include "platform/kit/CTextLabel.h"
 #include "platform/os/FileDialog.h"
 #include "plugin/ParamIds.h"
 #include "tests/editor/PlugEdOpenSupport.h"
@@ -12,6 +14,8 @@
 #include <cstdint>
 #include <cstring>
 #include <deque>
+#include <fstream>
+#include <iterator>
 #include <new>
 #include <string>
 #include <utility>
@@ -92,5 +96,60 @@ public:
     std::deque<std::pair<os::FileDialogOutcome, std::string>> script;
     std::vector<Asked> asked;
 };
+
+inline StateEd& editorOf(EditorPlug& fixture) {
+    return *dynamic_cast<StateEd*>(fixture.editor());
+}
+
+// The chunk of the asked form with its zero byte, or "" when none was written.
+inline std::string chunkOf(Plug& plug, bool isPreset = false) {
+    void* data = nullptr;
+    const std::int32_t size = plug.getChunk(&data, isPreset);
+    return size > 0 ? std::string(static_cast<const char*>(data), static_cast<std::size_t>(size))
+                    : std::string();
+}
+
+// Loads text with its zero byte.
+inline std::int32_t loadChunk(Plug& plug, const std::string& text, bool isPreset) {
+    std::string bytes = text;
+    return plug.setChunk(&bytes[0], static_cast<std::int32_t>(bytes.size() + 1), isPreset);
+}
+
+inline std::string fileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+inline void writeFile(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// The text of the notice label the editor put into its frame, or "" for none.
+inline std::string noticeOf(PlugEd& editor) {
+    CFrame* frame = editor.getFrame();
+    for (int i = 0; frame && i < frame->getNbViews(); ++i)
+        if (auto* label = dynamic_cast<CTextLabel*>(frame->getView(i));
+            label && label->getTag() < 0)
+            return label->getText();
+    return "";
+}
+
+// A bank worth restoring: names, values, current program and slot, page, analyser, pre/post.
+inline void makeDistinctive(EditorPlug& fixture) {
+    Plug& plug = *fixture.plug;
+    for (int p = 0; p < 20; p += 3) {
+        plug.setProgram(p);
+        plug.setProgramName(("Program " + std::to_string(p)).c_str());
+        plug.setParameter(kGain, 0.01f * static_cast<float>(p));
+    }
+    plug.setProgram(7);
+    plug.storeCompareSlot(5);
+    plug.recallCompareSlot(2);
+    plug.setParameter(kBand3Gain, 0.25f);
+    StateEd& ed = editorOf(fixture);
+    ed.requestPage(1);
+    ed.setAnalyser(true);
+    ed.setMeterPre(true);
+}
 
 } // namespace plugedtest

@@ -8,6 +8,7 @@
 #include "gui/nVU.h"
 #include "platform/kit/CMovieBitmap.h"
 #include "platform/kit/COptionMenu.h"
+#include "platform/kit/CTextEdit.h"
 #include "platform/kit/KitStyles.h"
 #include "platform/os/EmbeddedResources.h"
 #include "plugin/ParamIds.h"
@@ -49,6 +50,18 @@ int editorHeight(PlugEd& editor) {
     ERect* r = nullptr;
     editor.getRect(&r);
     return r ? r->bottom - r->top : -1;
+}
+
+// A left click on the top bar's page-select zone that leads to `page` (the zone's own value).
+void clickPageSelect(CFrame& frame, int page) {
+    for (int y : {6, 18}) {
+        auto* zone = dynamic_cast<nPageSelect*>(frame.getViewAt(CPoint(734, y), true));
+        if (!zone || zone->getSelectValue() != page) continue;
+        frame.dispatchMouseDown(CPoint(734, y), kLButton);
+        frame.dispatchMouseUp(CPoint(734, y), kLButton);
+        return;
+    }
+    ADD_FAILURE() << "no page-select zone leads to page " << page;
 }
 
 } // namespace
@@ -128,10 +141,15 @@ TEST(PlugEd, EveryPageHasItsTaggedControlsAndSpecialControls) {
         ASSERT_TRUE(e.openPage(c.page));
         SCOPED_TRACE(c.resource);
         EXPECT_EQ(controlsWithTag(editor, kGUIStereoMode).size(), 1u);
+        EXPECT_EQ(controlsWithTag(editor, kGUIPresetMenu).size(), 1u);
+        EXPECT_NE(editor.getPresetMenu(), nullptr);
         EXPECT_EQ(controlsWithTag(editor, kGUIPageChange).size(), 2u);
         EXPECT_EQ(controlsWithTag(editor, kGUISelectedBand).size(), 9u);
         EXPECT_EQ(controlsWithTag(editor, kGUIEQGraph).size(), static_cast<std::size_t>(c.graphs));
         EXPECT_EQ(controlsWithTag(editor, kGUIVU).size(), static_cast<std::size_t>(c.graphs));
+        EXPECT_EQ(controlsWithTag(editor, kGUIMeterReadout).size(),
+                  static_cast<std::size_t>(c.graphs));
+        EXPECT_EQ(editor.getMeterReadout() != nullptr, c.graphs == 1);
         EXPECT_EQ(editor.getGraph() != nullptr, c.graphs == 1);
         EXPECT_EQ(editor.getMeter() != nullptr, c.graphs == 1);
         ASSERT_NE(editor.getStereoMenu(), nullptr);
@@ -192,6 +210,50 @@ TEST(PlugEd, BindingSetsDefaultsValuesAndTheDerivedGuiValues) {
     }
 }
 
+TEST(PlugEd, TheStereoMenuTicksTheModeAndSoloEachOnItsOwn) {
+    EditorPlug e;
+    Plug& plug = *e.plug;
+    plug.setParameter(kStereoMode, plug.plainToNormalized(kStereoMode, 2.0f));
+    plug.setParameter(kSolo, 1.0f);
+    ASSERT_TRUE(e.openPage(0));
+    COptionMenu* menu = e.editor()->getStereoMenu();
+    ASSERT_NE(menu, nullptr);
+    auto ticks = [menu] {
+        std::vector<int> ticked;
+        for (int i = 0; i < menu->getNbEntries(); ++i)
+            if (menu->showsTick(i)) ticked.push_back(i);
+        return ticked;
+    };
+    EXPECT_EQ(ticks(), (std::vector<int>{2, 6}));
+    plug.setParameter(kSolo, 0.0f);
+    EXPECT_EQ(ticks(), (std::vector<int>{2}));
+    plug.setParameter(kStereoMode, plug.plainToNormalized(kStereoMode, 4.0f));
+    plug.setParameter(kSolo, 1.0f);
+    EXPECT_EQ(ticks(), (std::vector<int>{4, 6}));
+    EXPECT_FLOAT_EQ(menu->getValue(), 4.0f);
+}
+
+TEST(PlugEd, TheMeterReadoutIgnoresTheMouse) {
+    EditorPlug e;
+    PeekPlugEd& editor = *e.editor();
+    for (int page : {0, 1}) {
+        ASSERT_TRUE(e.openPage(page));
+        CTextEdit* readout = editor.getMeterReadout();
+        ASSERT_NE(readout, nullptr) << page;
+        EXPECT_EQ(readout->getViewSize(), CRect(644, 295, 739, 308));
+        e.host.calls.clear();
+        const CPoint inside(690, 301);
+        for (int click = 0; click < 2; ++click) {
+            e.frame()->dispatchMouseDown(inside, kLButton);
+            e.frame()->dispatchMouseUp(inside, kLButton);
+        }
+        EXPECT_EQ(e.frame()->getFocusView(), nullptr) << page;
+        EXPECT_FALSE(e.frame()->isMouseCaptured());
+        EXPECT_EQ(e.host.count(audioMasterAutomate), 0) << page;
+        EXPECT_EQ(e.host.count(audioMasterBeginEdit), 0) << page;
+    }
+}
+
 TEST(PlugEd, ANewPageStartsWithItsPreferencesPageClosed) {
     EditorPlug e;
     PeekPlugEd& editor = *e.editor();
@@ -241,13 +303,14 @@ TEST(PlugEd, OpenCloseAndOpenAgainShowTheSamePageAndLinkHighlights) {
     }
 }
 
-TEST(PlugEd, APageRequestOutsideTheThreePagesOpensTheNearestPage) {
+TEST(PlugEd, APageRequestOutsideTheThreePagesOpensPageZero) {
     struct Case {
         int requested;
         int built;
         int height;
     };
-    const Case cases[] = {{7, 2, 329}, {3, 2, 329}, {-1, 0, 630}, {-2147483647 - 1, 0, 630}};
+    const Case cases[] = {{2, 2, 329}, {7, 0, 630},  {1, 1, 472},
+                          {3, 0, 630}, {-1, 0, 630}, {-2147483647 - 1, 0, 630}};
     EditorPlug e;
     PeekPlugEd& editor = *e.editor();
     for (const Case& c : cases) {
@@ -292,6 +355,64 @@ TEST(PlugEd, AMissingLayoutBuildsAnEmptyPageOfThePagesSize) {
     EXPECT_GT(editor.getControlCount(), 0);
     EXPECT_NE(editor.getStereoMenu(), nullptr);
     EXPECT_EQ(editorHeight(editor), 630);
+
+    // Switching to a missing page in the idle rebuild gives an empty page of that page's size.
+    clickPageSelect(*e.frame(), 2);
+    editor.idle();
+    EXPECT_EQ(editor.getBuiltPage(), 2);
+    EXPECT_EQ(editor.getControlCount(), 0);
+    EXPECT_EQ(editor.getStereoMenu(), nullptr);
+    EXPECT_EQ(editor.getGraph(), nullptr);
+    EXPECT_EQ(e.frame()->getViewSize(), CRect(0, 0, 760, 329));
+    EXPECT_EQ(editorHeight(editor), 329);
+}
+
+TEST(PlugEd, TheIdleRebuildBindsTheNewPageLikeOpen) {
+    EditorPlug e;
+    PeekPlugEd& editor = *e.editor();
+    editor.linkB(kBand4Gain);
+    e.plug->setProgram(3);
+    ASSERT_TRUE(e.openPage(0));
+    editor.showSetup(true);
+    clickPageSelect(*e.frame(), 1);
+    EXPECT_EQ(editor.getRequestedPage(), 1);
+    EXPECT_EQ(editor.getBuiltPage(), 0);
+    editor.idle();
+    EXPECT_EQ(editor.getBuiltPage(), 1);
+    EXPECT_EQ(e.frame()->getViewSize(), CRect(0, 0, 760, 472));
+    EXPECT_EQ(editorHeight(editor), 472);
+    EXPECT_FALSE(editor.isSetupShown());
+    ASSERT_NE(editor.getStereoMenu(), nullptr);
+    EXPECT_EQ(editor.getStereoMenu()->getStyle(), kMultipleCheckStyle);
+    ASSERT_NE(editor.getPresetMenu(), nullptr);
+    EXPECT_EQ(editor.getPresetMenu()->getNbEntries(), 20);
+    EXPECT_EQ(editor.getPresetMenu()->getCurrent(), 3);
+    EXPECT_NE(editor.getGraph(), nullptr);
+    EXPECT_EQ(editor.getHighlights(), (std::map<std::int32_t, int>{{kBand4Gain, 0}}));
+}
+
+TEST(PlugEd, APageTooLargeOrEmptyForTheEditorRectangleKeepsThePagesOwnSize) {
+    struct Case {
+        const char* layout;
+    };
+    const Case cases[] = {
+        {"<ui><nPage x=0 y=0 width=40000 height=300 pagenumber=0 /></ui>"},
+        {"<ui><nPage x=0 y=0 width=760 height=70000 pagenumber=0 /></ui>"},
+        {"<ui><nPage x=0 y=0 width=0 height=300 pagenumber=0 /></ui>"},
+        {"<ui><nPage x=0 y=0 width=500 height=0 pagenumber=0 /></ui>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.layout);
+        TestResources resources;
+        const std::string text = c.layout;
+        resources.add("ui", "xml", std::vector<std::uint8_t>(text.begin(), text.end()));
+        EditorPlug e;
+        ASSERT_TRUE(e.openPage(0));
+        ASSERT_EQ(e.editor()->getControlCount(), 1);
+        EXPECT_EQ(editorWidth(*e.editor()), 760);
+        EXPECT_EQ(editorHeight(*e.editor()), 630);
+        EXPECT_EQ(e.frame()->getViewSize(), CRect(0, 0, 760, 630));
+    }
 }
 
 TEST(PlugEd, OpeningSendsTheHostNoEdit) {

@@ -215,7 +215,7 @@ TEST_F(SetupWindowTest, ChoiceReachesThePlugThroughTheListenerAndLaterInstances)
 TEST_F(SetupWindowTest, SaveBoxWritesTheBankChunkToTheDefaultBankPath) {
     plug->setProgramName("Saved here");
     ASSERT_EQ(std::string(plug->getDefaultBankPath()), defaultBankPath());
-    ASSERT_FALSE(exists(home.path("data/Quembrix/Solvanta")));
+    ASSERT_FALSE(exists(bankFolder()));
     struct Corner {
         int x, y;
     };
@@ -267,7 +267,7 @@ TEST_F(SetupWindowTest, SaveIsDoneOnlyWhenTheBankWasWrittenWhole) {
     const std::string blocker = home.path("blocker");
     { std::ofstream(blocker) << "a file, not a folder"; }
     const std::string folderPath = home.path("bank-is-a-folder");
-    ASSERT_EQ(::mkdir(folderPath.c_str(), 0755), 0);
+    ASSERT_EQ(os::createDirectories(folderPath.c_str(), 0755), os::Status::ok);
     struct Case {
         const char* what;
         std::string path;
@@ -275,8 +275,8 @@ TEST_F(SetupWindowTest, SaveIsDoneOnlyWhenTheBankWasWrittenWhole) {
     const Case cases[] = {
         {"empty default path", ""},
         {"the path names a folder", folderPath},
-        {"its folder is a file", blocker + "/Default Bank.slb"},
-        {"a folder below a file", blocker + "/Quembrix/Solvanta/Default Bank.slb"},
+        {"its folder is a file", joined(blocker, "Default Bank.slb")},
+        {"a folder below a file", joined(joined(blocker, "Quembrix"), "Default Bank.slb")},
     };
     for (const Case& c : cases) {
         selectTab(4);

@@ -10,6 +10,8 @@
 #include "gui/CDIB.h"
 #include "platform/kit/CDrawContext.h"
 #include "platform/kit/CFrame.h"
+#include "platform/os/RegistryKey.h"
+#include "platform/os/UserPaths.h"
 #include "plugin/GlobalPrefs.h"
 #include "plugin/ParamIds.h"
 #include "plugin/Plug.h"
@@ -108,6 +110,18 @@ public:
     std::vector<std::int32_t> tags;
 };
 
+// path, one separator and name.
+inline std::string joined(const std::string& path, const std::string& name) {
+    return path + os::kPathSeparator + name;
+}
+
+// Points the bank folder (the "Path" value) at folder, for the Plugs made after it.
+inline void setBankFolder(const std::string& folder) {
+    os::RegistryKey key;
+    ASSERT_EQ(key.create(GlobalPrefs::kKeyPath), os::Status::ok);
+    ASSERT_EQ(key.setValue("Path", folder.c_str()), os::Status::ok);
+}
+
 // A Plug whose default bank path a test may replace.
 class BankPlug : public Plug {
 public:
@@ -143,6 +157,11 @@ public:
 protected:
     SetupFixture() {
         globalPrefs().load();
+#if defined(_WIN32)
+        // Without a "Path" value the Windows bank folder is under Program Files, outside the
+        // throw-away home.
+        setBankFolder(bankFolder());
+#endif
         plug = std::make_unique<BankPlug>();
         listener.plug = plug.get();
         frame = std::make_unique<CFrame>(CRect(0, 0, kPageWidth, kPageHeight), nullptr, nullptr);
@@ -174,8 +193,16 @@ protected:
         paint();
         ASSERT_EQ(window->getSelectedTab(), tab);
     }
+    // The bank folder of a fresh user (not made yet).
+    std::string bankFolder() const {
+#if defined(_WIN32)
+        return home.path("banks");
+#else
+        return home.path("data/Quembrix/Solvanta");
+#endif
+    }
     std::string defaultBankPath() const {
-        return home.path("data/Quembrix/Solvanta/Default Bank.slb");
+        return joined(bankFolder(), "Default Bank.slb");
     }
 
     TempHome home;

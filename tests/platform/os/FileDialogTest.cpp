@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -162,6 +163,23 @@ TEST_F(DialogFixture, TitleAndPathReachTheProgramAsTextAndRunNothing) {
                                                "--title=" + title, "--filename=" + start};
     EXPECT_EQ(seen[0], expected);
     EXPECT_NE(::access(marker.c_str(), F_OK), 0) << "a title or path ran a command";
+}
+
+TEST_F(DialogFixture, TheDialogGetsNoneOfTheHostsOpenFiles) {
+    install("zenity");
+    const std::string fdList = home.path("fds");
+    ScopedEnv fds("SOLVANTA_STUB_FDS", fdList.c_str());
+    ScopedEnv answer("SOLVANTA_STUB_ANSWER", "/x.slb");
+    // A descriptor a host opened without close-on-exec.
+    const int hostFile = ::open("/dev/null", O_RDONLY);
+    ASSERT_GE(hostFile, 3);
+    char out[32];
+    EXPECT_EQ(show(FileDialogRequest{}, out, sizeof out), FileDialogOutcome::chosen);
+    ::close(hostFile);
+    std::ifstream in(fdList);
+    ASSERT_TRUE(in.good());
+    const std::string listed((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(listed, "");
 }
 
 TEST_F(DialogFixture, AnOverlongAnswerIsCutInsideTheBufferAndRefused) {

@@ -1,0 +1,147 @@
+#pragma once
+
+// Support for the tests of the sliders, menus and band buttons: a headless frame whose editor
+// records every edit bracket by tag, a listener that records what it hears and echoes each
+// value back into the control (as the editor's fan-out does), and the frame's mouse and key
+// entry points in short form.
+
+#include "gui/CDIB.h"
+#include "platform/kit/CFrame.h"
+#include "platform/kit/KitKeyCodes.h"
+#include "platform/kit/VSTGUIEditorInterface.h"
+#include "platform/vst2/AEffect.h"
+#include "tests/gui/WidgetTestSupport.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace controltest {
+
+// Every edit bracket a frame passed on, in order.
+class EditRecorder : public VSTGUIEditorInterface {
+public:
+    struct Edit {
+        bool begin;
+        std::int32_t tag;
+    };
+    void beginEdit(std::int32_t index) override { edits.push_back({true, index}); }
+    void endEdit(std::int32_t index) override { edits.push_back({false, index}); }
+    int begins(std::int32_t tag) const { return count(true, tag); }
+    int ends(std::int32_t tag) const { return count(false, tag); }
+    // Every bracket closed, none closed before it opened.
+    bool balanced() const {
+        std::map<std::int32_t, int> open;
+        for (const Edit& e : edits) {
+            open[e.tag] += e.begin ? 1 : -1;
+            if (open[e.tag] < 0) return false;
+        }
+        for (const auto& o : open)
+            if (o.second != 0) return false;
+        return true;
+    }
+
+    std::vector<Edit> edits;
+
+private:
+    int count(bool begin, std::int32_t tag) const {
+        int n = 0;
+        for (const Edit& e : edits) n += e.begin == begin && e.tag == tag;
+        return n;
+    }
+};
+
+// Records as widgettest::RecordingListener does; with `echo` each value goes back into the
+// control through setValue, as the editor's fan-out would send it.
+struct EchoListener : widgettest::RecordingListener {
+    void valueChanged(CControl* control) override {
+        RecordingListener::valueChanged(control);
+        if (echo) control->setValue(control->getValue());
+    }
+    int count(std::int32_t tag) const {
+        int n = 0;
+        for (const Heard& h : heard) n += h.tag == tag;
+        return n;
+    }
+    // The last value heard under the tag, -99 when none was.
+    float last(std::int32_t tag) const {
+        for (auto it = heard.rbegin(); it != heard.rend(); ++it)
+            if (it->tag == tag) return it->value;
+        return -99.0f;
+    }
+    bool echo = true;
+};
+
+// A headless frame of w x h over a patterned background, with a recording editor.
+struct ControlFrame {
+    EditRecorder editor; // outlives the frame, which reports to it until it is gone
+    CFrame frame;
+    ControlFrame(int w, int h) : frame(CRect(0, 0, w, h), nullptr, &editor) {
+        CDIB* background = widgettest::patterned(w, h);
+        frame.setBackground(background);
+        background->forget();
+    }
+    void paint() {
+        frame.invalid();
+        frame.idle();
+    }
+    void down(CCoord x, CCoord y, CButtonState buttons = kLButton) {
+        frame.dispatchMouseDown(CPoint(x, y), buttons);
+    }
+    void move(CCoord x, CCoord y, CButtonState buttons = kLButton) {
+        frame.dispatchMouseMoved(CPoint(x, y), buttons);
+    }
+    void up(CCoord x, CCoord y, CButtonState buttons = kLButton) {
+        frame.dispatchMouseUp(CPoint(x, y), buttons);
+    }
+    void click(CCoord x, CCoord y, CButtonState buttons = kLButton) {
+        down(x, y, buttons);
+        up(x, y, buttons);
+    }
+    void hover(CCoord x, CCoord y) { frame.dispatchMouseMoved(CPoint(x, y), 0); }
+    std::int32_t key(unsigned char virt, char character = 0) {
+        VstKeyCode code{character, virt, 0};
+        return frame.dispatchKeyDown(code);
+    }
+    void type(const char* text) {
+        for (const char* c = text; *c; ++c) key(0, *c);
+    }
+};
+
+// A surface of columns x rows cells of w x h, cell (c, r) filled with cellColour(c, r).
+inline surfaceprobe::Bytes cellColour(int column, int row) {
+    return {(column * 25 + 10) & 255, (row * 60 + 20) & 255, 200, 255};
+}
+inline CDIB* cellSprite(int columns, int rows, int w, int h) {
+    auto* s = new CDIB(columns * w, rows * h);
+    for (int y = 0; y < rows * h; ++y)
+        for (int x = 0; x < columns * w; ++x) {
+            const surfaceprobe::Bytes b = cellColour(x / w, y / h);
+            for (int c = 0; c < 4; ++c)
+                s->pixels[y * s->stride + 4 * x + c] = static_cast<std::uint8_t>(b[c]);
+        }
+    return s;
+}
+
+// How many pixels of the frame's rectangle differ from the colour.
+inline int pixelsNotOf(const CFrame& frame, const CRect& r, const surfaceprobe::Bytes& colour) {
+    int n = 0;
+    for (CCoord y = r.top; y < r.bottom; ++y)
+        for (CCoord x = r.left; x < r.right; ++x) {
+            surfaceprobe::Bytes b = widgettest::backAt(frame, x, y);
+            b[3] = colour[3];
+            n += b != colour;
+        }
+    return n;
+}
+
+// With SOLVANTA_RENDER_DIR set, the frame's picture goes to <dir>/<name>.png, for a look at a
+// state no golden keeps.
+inline void writeRender(const CFrame& frame, const char* name) {
+    if (const char* dir = std::getenv("SOLVANTA_RENDER_DIR"))
+        frame.writeBackBufferPng((std::string(dir) + "/" + name + ".png").c_str());
+}
+
+} // namespace controltest
