@@ -47,7 +47,7 @@ protected:
         const int index = plugEd->findControlWithTag(tag, -1);
         if (index < 0) return false;
         CRect rect = plugEd->getControl(index)->getViewSize();
-        plugEd->getControl(index)->getParentView()->localToFrame(rect);
+        plugEd->getControl(index)->localToFrame(rect); // rect is in its parent's coordinates
         centre = CPoint(rect.left + rect.width() / 2, rect.top + rect.height() / 2);
         return true;
     }
@@ -74,15 +74,17 @@ TEST_F(PlugEdView, OpensAtThePagesSize) {
     EXPECT_EQ(plugFrame.resizes().size(), 1u) << "nothing changed size";
 }
 
-// The gain and gain-scale sliders give their parameters; band 3's type button its band's
-// bypass (26); a page tab (a GUI tag) and a point outside answer kResultFalse with the tag
-// untouched.
+// A band's gain knob and frequency field, the gain and gain-scale sliders give their
+// parameters; band 3's type button its band's bypass (26); a page tab (a GUI tag) and a point
+// outside answer kResultFalse with the tag untouched.
 TEST_F(PlugEdView, FindParameterOverTheControlsOfAPage) {
     const struct {
         std::int32_t control;
         tresult answer;
         ParamID tag;
     } cases[] = {
+        {kBand1Gain, kResultOk, static_cast<ParamID>(kBand1Gain)},
+        {kBand4Frequency, kResultOk, static_cast<ParamID>(kBand4Frequency)},
         {kGain, kResultOk, static_cast<ParamID>(kGain)},
         {kScale, kResultOk, static_cast<ParamID>(kScale)},
         {kBypass, kResultOk, static_cast<ParamID>(kBypass)},
@@ -125,7 +127,7 @@ TEST_F(PlugEdView, HoveringTheGraphSendsTheHostNothing) {
     EQGraph* graph = plugEd->getGraph();
     ASSERT_NE(graph, nullptr);
     CRect area = graph->getViewSize();
-    graph->getParentView()->localToFrame(area);
+    graph->localToFrame(area);
     bool hovered = false;
     for (CCoord y = area.top + 2; y < area.bottom; y += 6)
         for (CCoord x = area.left + 2; x < area.right; x += 6) {
