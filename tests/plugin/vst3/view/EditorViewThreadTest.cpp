@@ -1,6 +1,7 @@
 // Threads around an attached view (Linux, where the instance has a timer thread of its own):
 // the host's calls arrive on its run-loop thread only, and host automation stored on the timer
 // thread while the UI thread paints is race-free (run under ThreadSanitizer in CI).
+#include "editor/PlugEd.h"
 #include "plugin/ParamIds.h"
 #include "tests/plugin/vst3/view/EditorViewFixture.h"
 #include "tests/support/Vst3HostObjects.h"
@@ -51,6 +52,7 @@ private:
             changes.clear();
             if (block % 8 == 0) changes.add(kMode, (block / 8) % 2 == 0 ? 0.75 : 0.0);
             changes.add(kGain, (block % 10) / 10.0);
+            changes.add(kBand1Gain, (block % 7) / 7.0);
             processor_.process(data);
             ++blocks_;
             std::this_thread::sleep_for(1ms);
@@ -177,6 +179,55 @@ TEST_F(EditorViewThreads, HostAutomationOnTheTimerThreadWhileTheUIThreadPaints) 
     VST3Wrap::ControlScope scope(*wrap); // the timer thread still ticks the instance
     EXPECT_GE(editor->idles, 40);
     EXPECT_GT(editor->echoes.size(), 100u);
+}
+
+// The same with the product's editor: its pages, graph and meter paint on the UI thread while
+// the timer thread stores the host's values and fans them out to the controls; afterwards the
+// band's knob shows the value the plug-in holds.
+class EditorViewThreadsOnThePage : public EditorViewThreads {
+protected:
+    EditorViewThreadsOnThePage() { realEditor = true; }
+};
+
+TEST_F(EditorViewThreadsOnThePage, HostAutomationOnTheTimerThreadWhileThePagePaints) {
+    viewtest::PlugFrame bare{log, false};
+    std::atomic<bool> attachedOk{false};
+    std::atomic<int> ticks{0};
+    std::atomic<bool> painting{true};
+    std::atomic<bool> audioStopped{false};
+    float shown = -1.0f, held = -2.0f;
+    AudioThread audio(*wrap);
+    std::thread ui([&] {
+        IPlugView* view = createView();
+        attachedOk = attach(view, bare) == kResultOk;
+        const auto end = std::chrono::steady_clock::now() + 20s;
+        while (ticks < 40 && std::chrono::steady_clock::now() < end) {
+            asView(view)->notify(nullptr, VSTGUIEditor::kMsgTimerFired);
+            ++ticks;
+            std::this_thread::sleep_for(5ms);
+        }
+        painting = false;
+        while (!audioStopped) std::this_thread::sleep_for(1ms);
+        std::this_thread::sleep_for(60ms); // a timer tick stores what the last blocks queued
+        {
+            VST3Wrap::ControlScope scope(*wrap);
+            auto* plugEd = dynamic_cast<PlugEd*>(wrap->getEffect()->getEditor());
+            if (plugEd != nullptr) shown = plugEd->getControlValue(kBand1Gain);
+            held = wrap->getEffect()->getParameter(kBand1Gain);
+        }
+        view->removed();
+        view->release();
+    });
+    for (int i = 0; painting && i < 5000; ++i) {
+        wrap->setParamNormalized(kBand2Frequency, (i % 10) / 10.0);
+        std::this_thread::sleep_for(2ms);
+    }
+    audio.stop();
+    audioStopped = true;
+    ui.join();
+    ASSERT_TRUE(attachedOk.load());
+    EXPECT_EQ(ticks.load(), 40);
+    EXPECT_FLOAT_EQ(shown, held) << "the band's knob shows the stored value";
 }
 
 #endif
