@@ -9,12 +9,12 @@ solvanta_install_build_deps() {
 }
 
 # That and what the tests (GoogleTest, a de_DE locale, clang for the sanitizer and fuzzer
-# builds), the benchmarks (Google Benchmark, FFTW as the reference), the plots and the real file
-# dialog test (zenity) need.
+# builds), the benchmarks (Google Benchmark, FFTW as the reference), the plots, the real file
+# dialog test (zenity) and the editor in Ardour's GUI (xwd, xwininfo, xdotool) need.
 solvanta_install_deps() {
     solvanta_install_build_deps
     solvanta_install_packages libgtest-dev libgmock-dev libbenchmark-dev libfftw3-dev gnuplot-nox \
-        libxtst-dev xvfb zenity \
+        libxtst-dev xvfb zenity x11-apps x11-utils xdotool \
         libfreetype-dev fonts-liberation2 \
         clang libclang-rt-14-dev locales
 }
