@@ -7,6 +7,7 @@
 #include "plugin/vst3/VST3WrapEditorView.h"
 #include "tests/plugin/vst3/view/FakeEditor.h"
 #include "tests/plugin/vst3/view/ViewTestHost.h"
+#include "tests/support/HostPlugFrame.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/Vst3HostObjects.h"
 
@@ -16,8 +17,8 @@
 #include <thread>
 
 // One adapter whose Plug has the fake editor (or, with realEditor set before SetUp, the product's
-// editor as the module installs it), the host's window and plug frame (with a run loop on Linux;
-// Windows hosts offer none), and a handler that notes every host call's thread.
+// editor as the module installs it), the host's window and plug frame (with its poll loop on
+// Linux; Windows hosts offer none), and a handler that notes every host call's thread.
 class EditorViewFixture : public ::testing::Test {
 protected:
 #if defined(_WIN32)
@@ -29,7 +30,7 @@ protected:
     void SetUp() override {
         viewtest::useTestDisplay();
         ASSERT_TRUE(parent.ok()) << parent.error();
-        FakeEditor::setLog(&log);
+        plugFrame.offerRunLoop = kRunLoop;
         if (realEditor)
             installModuleEditor();
         else
@@ -49,7 +50,6 @@ protected:
     void TearDown() override {
         if (wrap != nullptr) wrap->terminate();
         if (unknown != nullptr) unknown->release();
-        FakeEditor::setLog(nullptr);
     }
 
     vst3::IPlugView* createView() {
@@ -59,17 +59,17 @@ protected:
         return static_cast<VST3WrapEditorView*>(view);
     }
 
-    vst3::tresult attach(vst3::IPlugView* view, viewtest::PlugFrame& frame) {
+    vst3::tresult attach(vst3::IPlugView* view, testhost::HostPlugFrame& frame) {
         view->setFrame(&frame);
         return view->attached(parent.handle(), viewtest::ParentWindow::platformType());
     }
 
-    // One tick of the view's timer as the host's loop gives it: the run loop's timers on
-    // Linux, the window's WM_TIMER on Windows. False when the fake editor did not idle; the
-    // product's editor gets 50 ms of the window's messages on Windows.
+    // One tick of the view's timer as the host's loop gives it: the run loop's timer on Linux,
+    // the window's WM_TIMER on Windows (for the product's editor, whose idles are not counted,
+    // 50 ms of the window's messages). False when none came within two seconds.
     bool tick() {
-        const int before = editor != nullptr ? editor->idles : 0;
 #if defined(_WIN32)
+        const int before = editor != nullptr ? editor->idles : 0;
         const auto end = std::chrono::steady_clock::now() +
                          std::chrono::milliseconds(editor != nullptr ? 2000 : 50);
         while ((editor == nullptr || editor->idles == before) &&
@@ -77,11 +77,37 @@ protected:
             viewtest::ParentWindow::dispatchMessages();
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
-#else
-        plugFrame.fireEvents();
-        plugFrame.fireTimers();
-#endif
         return editor == nullptr || editor->idles > before;
+#else
+        const int before = plugFrame.runLoop.ticks();
+        return plugFrame.runLoop.runUntil([&] { return plugFrame.runLoop.ticks() > before; }, 2000);
+#endif
+    }
+
+    // What the plug-in left registered on a frame's run loop (none on Windows).
+    static std::size_t timersOf(testhost::HostPlugFrame& frame) {
+#if defined(_WIN32)
+        (void)frame;
+        return 0;
+#else
+        return frame.runLoop.timerCount();
+#endif
+    }
+    static std::size_t handlersOf(testhost::HostPlugFrame& frame) {
+#if defined(_WIN32)
+        (void)frame;
+        return 0;
+#else
+        return frame.runLoop.eventHandlerCount();
+#endif
+    }
+    static vst3::uint64 intervalOf(testhost::HostPlugFrame& frame) {
+#if defined(_WIN32)
+        (void)frame;
+        return 0;
+#else
+        return frame.runLoop.timerInterval();
+#endif
     }
 
     bool instancePaused() {
@@ -91,10 +117,9 @@ protected:
     bool realEditor = false;
     TempHome home;
     viewtest::ParentWindow parent;
-    viewtest::EventLog log;
-    viewtest::PlugFrame plugFrame{log, kRunLoop};
+    testhost::HostPlugFrame plugFrame;
     testhost::HostApplication app;
-    viewtest::ComponentHandler handler;
+    testhost::ComponentHandler handler;
     vst3::FUnknown* unknown = nullptr;
     VST3Wrap* wrap = nullptr;
     FakeEditor* editor = nullptr;

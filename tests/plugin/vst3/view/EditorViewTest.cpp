@@ -39,10 +39,11 @@ TEST_F(EditorView, AttachingOpensTheEditorInAWindowAndSizesTheHost) {
     EXPECT_NE(asView(view)->getFrame(), nullptr);
     EXPECT_NE(asView(view)->getWindow(), nullptr);
     ASSERT_EQ(plugFrame.resizes().size(), 1u);
-    EXPECT_TRUE(sameSize(plugFrame.resizes()[0], 760, 630));
+    EXPECT_TRUE(sameSize(plugFrame.resizes()[0].rect, 760, 630));
     if (kRunLoop) {
-        EXPECT_EQ(plugFrame.timerPeriods(), std::vector<Linux::TimerInterval>{10});
-        EXPECT_EQ(plugFrame.handlerCount(), 1) << "the window's connection";
+        EXPECT_EQ(timersOf(plugFrame), 1u);
+        EXPECT_EQ(intervalOf(plugFrame), 10u);
+        EXPECT_EQ(handlersOf(plugFrame), 1u) << "the window's connection";
         EXPECT_TRUE(instancePaused()) << "the view ticks the instance";
     }
     EXPECT_TRUE(tick());
@@ -51,8 +52,8 @@ TEST_F(EditorView, AttachingOpensTheEditorInAWindowAndSizesTheHost) {
     ASSERT_EQ(view->removed(), kResultOk);
     EXPECT_EQ(editor->closes, 1);
     EXPECT_EQ(asView(view)->getFrame(), nullptr);
-    EXPECT_EQ(plugFrame.timerCount(), 0);
-    EXPECT_EQ(plugFrame.handlerCount(), 0);
+    EXPECT_EQ(timersOf(plugFrame), 0u);
+    EXPECT_EQ(handlersOf(plugFrame), 0u);
     EXPECT_FALSE(instancePaused()) << "the instance timer takes over again";
     EXPECT_EQ(view->removed(), kResultFalse);
     EXPECT_EQ(view->release(), 0u);
@@ -156,7 +157,7 @@ TEST_F(EditorView, ALayoutOfAnotherHeightResizesTheHostWithinOneTick) {
     }
     ASSERT_TRUE(tick());
     ASSERT_EQ(plugFrame.resizes().size(), 2u);
-    EXPECT_TRUE(sameSize(plugFrame.resizes()[1], 760, 472));
+    EXPECT_TRUE(sameSize(plugFrame.resizes()[1].rect, 760, 472));
     ViewRect size{};
     view->getSize(&size);
     EXPECT_TRUE(sameSize(size, 760, 472));
@@ -170,7 +171,7 @@ TEST_F(EditorView, ALayoutOfAnotherHeightResizesTheHostWithinOneTick) {
     };
     ASSERT_TRUE(tick());
     ASSERT_EQ(plugFrame.resizes().size(), 3u);
-    EXPECT_TRUE(sameSize(plugFrame.resizes()[2], 760, 329));
+    EXPECT_TRUE(sameSize(plugFrame.resizes()[2].rect, 760, 329));
     view->removed();
     view->release();
 }
@@ -198,13 +199,14 @@ TEST_F(EditorView, OpeningClosingAndOpeningASecondViewReusesTheEditor) {
 TEST_F(EditorView, ASecondViewIsRefusedWhileOneIsOpen) {
     IPlugView* first = createView();
     ASSERT_EQ(attach(first, plugFrame), kResultOk);
-    viewtest::PlugFrame otherFrame{log, kRunLoop};
+    testhost::HostPlugFrame otherFrame;
+    otherFrame.offerRunLoop = kRunLoop;
     IPlugView* second = createView();
     EXPECT_EQ(attach(second, otherFrame), kResultFalse);
     EXPECT_EQ(editor->opens, 1);
     EXPECT_EQ(editor->closes, 0);
-    EXPECT_EQ(otherFrame.timerCount(), 0);
-    EXPECT_EQ(otherFrame.handlerCount(), 0);
+    EXPECT_EQ(timersOf(otherFrame), 0u);
+    EXPECT_EQ(handlersOf(otherFrame), 0u);
     EXPECT_EQ(second->removed(), kResultFalse);
     EXPECT_EQ(second->release(), 0u);
     EXPECT_EQ(editor->closes, 0) << "the refused view closes nothing";
@@ -227,22 +229,20 @@ TEST_F(EditorView, ASecondViewIsRefusedWhileOneIsOpen) {
 TEST_F(EditorView, AViewReleasedWhileAttachedClosesTheEditorAfterItsHandlers) {
     IPlugView* view = createView();
     ASSERT_EQ(attach(view, plugFrame), kResultOk);
-    log.clear();
+    std::size_t timersAtClose = 99, handlersAtClose = 99;
+    editor->onClose = [&] {
+        timersAtClose = timersOf(plugFrame);
+        handlersAtClose = handlersOf(plugFrame);
+    };
     EXPECT_EQ(view->release(), 0u);
+    editor->onClose = nullptr;
     EXPECT_EQ(editor->closes, 1);
-    const int closed = log.indexOf("editor close");
-    ASSERT_GE(closed, 0);
-    if (kRunLoop) {
-        const int timer = log.indexOf("unregisterTimer");
-        const int events = log.indexOf("unregisterEventHandler");
-        ASSERT_GE(timer, 0);
-        ASSERT_GE(events, 0);
-        EXPECT_LT(timer, closed);
-        EXPECT_LT(events, closed);
-    }
-    EXPECT_EQ(plugFrame.timerCount(), 0);
-    EXPECT_EQ(plugFrame.handlerCount(), 0);
+    EXPECT_EQ(timersAtClose, 0u) << "the timer was unregistered before the editor closed";
+    EXPECT_EQ(handlersAtClose, 0u) << "so was the window's descriptor";
     EXPECT_EQ(plugFrame.refs.load(), 1u);
+#if !defined(_WIN32)
+    EXPECT_EQ(plugFrame.runLoop.refs.load(), 1u);
+#endif
     EXPECT_FALSE(instancePaused());
 
     IPlugView* next = createView();
@@ -272,8 +272,8 @@ TEST_F(EditorView, AttachedFailsCleanlyWithoutAWindow) {
     EXPECT_EQ(view->attached(parent.handle(), "NSView"), kResultFalse);
     EXPECT_EQ(editor->opens, 2);
 
-    EXPECT_EQ(plugFrame.timerCount(), 0);
-    EXPECT_EQ(plugFrame.handlerCount(), 0);
+    EXPECT_EQ(timersOf(plugFrame), 0u);
+    EXPECT_EQ(handlersOf(plugFrame), 0u);
     EXPECT_FALSE(instancePaused());
     EXPECT_EQ(plugFrame.resizes().size(), 0u);
 
@@ -287,14 +287,15 @@ TEST_F(EditorView, AttachedFailsCleanlyWithoutAWindow) {
 #if !defined(_WIN32)
 // A host without a run loop: the view opens but has no timer, so the instance keeps its own.
 TEST_F(EditorView, WithoutARunLoopTheInstanceTimerKeepsTicking) {
-    viewtest::PlugFrame bare{log, false};
+    testhost::HostPlugFrame bare;
+    bare.offerRunLoop = false;
     IPlugView* view = createView();
     ASSERT_EQ(attach(view, bare), kResultOk);
     EXPECT_FALSE(instancePaused());
     EXPECT_EQ(bare.resizes().size(), 1u);
     // A frame handed over later brings the run loop, and the view takes over the ticks.
     view->setFrame(&plugFrame);
-    EXPECT_EQ(plugFrame.timerCount(), 1);
+    EXPECT_EQ(timersOf(plugFrame), 1u);
     EXPECT_TRUE(instancePaused());
     EXPECT_TRUE(tick());
     view->removed();

@@ -4,6 +4,7 @@
 #include "editor/PlugEd.h"
 #include "plugin/ParamIds.h"
 #include "tests/plugin/vst3/view/EditorViewFixture.h"
+#include "tests/support/HostPlugFrame.h"
 #include "tests/support/Vst3HostObjects.h"
 
 #include <atomic>
@@ -15,6 +16,7 @@
 
 using namespace vst3;
 using namespace std::chrono_literals;
+using Call = testhost::ComponentHandler::Call;
 
 namespace {
 
@@ -105,20 +107,18 @@ TEST_F(EditorViewThreads, WithAViewAttachedEveryHostCallComesOnTheRunLoopThread)
     };
     std::thread::id ui;
     std::atomic<bool> attachedOk{false};
+    std::atomic<int> foreignLoopCalls{-1};
     AudioThread audio(*wrap);
     std::thread host([&] {
         ui = std::this_thread::get_id();
+        testhost::HostPlugFrame frame; // its loop belongs to this thread
         IPlugView* view = createView();
-        attachedOk = attach(view, plugFrame) == kResultOk;
+        attachedOk = attach(view, frame) == kResultOk;
         // Enough ticks for several edits and mode changes, however slow the build runs.
-        const auto end = std::chrono::steady_clock::now() + 20s;
-        for (int ticks = 0; ticks < 60 && std::chrono::steady_clock::now() < end; ++ticks) {
-            plugFrame.fireEvents();
-            plugFrame.fireTimers();
-            std::this_thread::sleep_for(10ms);
-        }
+        frame.runLoop.runUntil([&] { return frame.runLoop.ticks() >= 60; }, 20000);
         view->removed();
         view->release();
+        foreignLoopCalls = frame.runLoop.foreignCalls();
     });
     host.join();
     audio.stop();
@@ -126,11 +126,12 @@ TEST_F(EditorViewThreads, WithAViewAttachedEveryHostCallComesOnTheRunLoopThread)
     EXPECT_GT(audio.blocks(), 16);
     int latencyRestarts = 0;
     for (const auto& call : handler.calls())
-        if (call.kind == 'r' && (call.id & kLatencyChanged) != 0) ++latencyRestarts;
+        if (call.kind == Call::kRestart && (call.id & kLatencyChanged) != 0) ++latencyRestarts;
     EXPECT_GE(latencyRestarts, 2);
-    EXPECT_GE(handler.count('p'), 5);
-    EXPECT_EQ(handler.count('b'), handler.count('e'));
+    EXPECT_GE(handler.count(Call::kPerform), 5);
+    EXPECT_EQ(handler.count(Call::kBegin), handler.count(Call::kEnd));
     EXPECT_EQ(callsNotFrom(ui), 0);
+    EXPECT_EQ(foreignLoopCalls.load(), 0) << "the run loop used from its own thread only";
 }
 
 // The same host without a view: the instance timer's own thread stores the host's values and
@@ -138,11 +139,11 @@ TEST_F(EditorViewThreads, WithAViewAttachedEveryHostCallComesOnTheRunLoopThread)
 TEST_F(EditorViewThreads, WithoutAViewTheInstanceTimerThreadReportsLatency) {
     AudioThread audio(*wrap);
     const auto end = std::chrono::steady_clock::now() + 3s;
-    while (handler.count('r') < 2 && std::chrono::steady_clock::now() < end)
+    while (handler.count(Call::kRestart) < 2 && std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(10ms);
     audio.stop();
-    EXPECT_GE(handler.count('r'), 2);
-    EXPECT_EQ(callsNotFrom(std::this_thread::get_id()), handler.count('r'));
+    EXPECT_GE(handler.count(Call::kRestart), 2);
+    EXPECT_EQ(callsNotFrom(std::this_thread::get_id()), handler.count(Call::kRestart));
 }
 
 // A host that gives the view no run loop and ticks it from its own UI thread: the instance
@@ -150,7 +151,8 @@ TEST_F(EditorViewThreads, WithoutAViewTheInstanceTimerThreadReportsLatency) {
 // the frame) while the UI thread repaints and blits the window. Everything on the control side
 // holds the instance's lock; ThreadSanitizer finds nothing.
 TEST_F(EditorViewThreads, HostAutomationOnTheTimerThreadWhileTheUIThreadPaints) {
-    viewtest::PlugFrame bare{log, false};
+    testhost::HostPlugFrame bare;
+    bare.offerRunLoop = false;
     std::atomic<bool> attachedOk{false};
     std::atomic<int> ticks{0};
     AudioThread audio(*wrap);
@@ -190,7 +192,8 @@ protected:
 };
 
 TEST_F(EditorViewThreadsOnThePage, HostAutomationOnTheTimerThreadWhileThePagePaints) {
-    viewtest::PlugFrame bare{log, false};
+    testhost::HostPlugFrame bare;
+    bare.offerRunLoop = false;
     std::atomic<bool> attachedOk{false};
     std::atomic<int> ticks{0};
     std::atomic<bool> painting{true};

@@ -2,16 +2,14 @@
 
 #include "platform/kit/CFrame.h"
 #include "plugin/Plug.h"
-#include "tests/plugin/vst3/view/ViewTestHost.h"
 
 #include <atomic>
 
 namespace {
 std::atomic<FakeEditor*> last{nullptr};
-std::atomic<viewtest::EventLog*> sharedLog{nullptr};
 } // namespace
 
-FakeEditor::FakeEditor(Plug& plug) : AEffGUIEditor(&plug), log_(sharedLog.load()) {
+FakeEditor::FakeEditor(Plug& plug) : AEffGUIEditor(&plug) {
     rect = ERect{0, 0, kHeight, kWidth};
 }
 
@@ -25,22 +23,17 @@ FakeEditor* FakeEditor::lastCreated() {
     return last.load();
 }
 
-void FakeEditor::setLog(viewtest::EventLog* log) {
-    sharedLog.store(log);
-}
-
 bool FakeEditor::open(void* parent) {
     AEffGUIEditor::open(parent);
     ++opens;
-    if (log_ != nullptr) log_->add("editor open");
     if (!openAnswer) return false;
     frame = new CFrame(CRect(0, 0, rect.right, rect.bottom), parent, this);
     return true;
 }
 
 void FakeEditor::close() {
+    if (onClose) onClose();
     ++closes;
-    if (log_ != nullptr) log_->add("editor close");
     delete frame;
     frame = nullptr;
     AEffGUIEditor::close();

@@ -9,9 +9,6 @@
 #include <vector>
 
 class Plug;
-namespace viewtest {
-class EventLog;
-}
 
 // An editor for the view tests in place of the product's: a plain frame of 760 x 630 on the
 // host's window, controls only as zones that answer getTagAt, and a record of every call the
@@ -33,8 +30,6 @@ public:
     // The editor factory of the tests; lastCreated() is the editor it made last.
     static PlugEditorHooks* create(Plug& plug);
     static FakeEditor* lastCreated();
-    // Where the editors made from now on log their calls (null: nowhere).
-    static void setLog(viewtest::EventLog* log);
 
     bool open(void* parent) override;
     void close() override;
@@ -59,6 +54,7 @@ public:
     bool keyHandled = false;
     std::vector<Zone> zones;
     std::function<void(FakeEditor&)> onIdle;
+    std::function<void()> onClose; // called first thing in close()
 
     int opens = 0;
     int closes = 0;
@@ -67,7 +63,4 @@ public:
     std::vector<VstKeyCode> keysDown;
     std::vector<VstKeyCode> keysUp;
     std::vector<std::int32_t> echoes;
-
-private:
-    viewtest::EventLog* log_;
 };

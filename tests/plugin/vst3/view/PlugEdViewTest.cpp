@@ -66,7 +66,7 @@ protected:
 
 TEST_F(PlugEdView, OpensAtThePagesSize) {
     ASSERT_FALSE(plugFrame.resizes().empty());
-    EXPECT_TRUE(sameSize(plugFrame.resizes()[0], PlugEd::kWidth, PlugEd::kPageHeights[0]));
+    EXPECT_TRUE(sameSize(plugFrame.resizes()[0].rect, PlugEd::kWidth, PlugEd::kPageHeights[0]));
     ViewRect size{};
     view->getSize(&size);
     EXPECT_TRUE(sameSize(size, 760, 630));
@@ -118,7 +118,7 @@ TEST_F(PlugEdView, APageSwitchResizesTheHostWithinOneTick) {
     const std::size_t before = plugFrame.resizes().size();
     ASSERT_TRUE(tick());
     ASSERT_EQ(plugFrame.resizes().size(), before + 1);
-    EXPECT_TRUE(sameSize(plugFrame.resizes().back(), 760, 472));
+    EXPECT_TRUE(sameSize(plugFrame.resizes().back().rect, 760, 472));
     EXPECT_EQ(plugEd->getBuiltPage(), 1);
 }
 
