@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -83,6 +84,28 @@ protected:
         if (wrap != nullptr) wrap->setActive(0);
         EditorViewFixture::TearDown();
     }
+    // The host's UI thread of a host without a run loop: attaches a view to `frame`, ticks it
+    // 40 times 5 ms apart as the host's own timer would (each tick paints), then runs
+    // `beforeClose` and closes the view.
+    std::thread paintFromUiThread(testhost::HostPlugFrame& frame,
+                                  std::function<void()> beforeClose) {
+        return std::thread([this, &frame, beforeClose] {
+            IPlugView* view = createView();
+            attachedOk = attach(view, frame) == kResultOk;
+            const auto end = std::chrono::steady_clock::now() + 20s;
+            while (uiTicks < 40 && std::chrono::steady_clock::now() < end) {
+                asView(view)->notify(nullptr, VSTGUIEditor::kMsgTimerFired);
+                ++uiTicks;
+                std::this_thread::sleep_for(5ms);
+            }
+            if (beforeClose) beforeClose();
+            view->removed();
+            view->release();
+        });
+    }
+    std::atomic<bool> attachedOk{false};
+    std::atomic<int> uiTicks{0};
+
     // Every call from a thread other than `ui`.
     int callsNotFrom(std::thread::id ui) {
         int other = 0;
@@ -106,7 +129,6 @@ TEST_F(EditorViewThreads, WithAViewAttachedEveryHostCallComesOnTheRunLoopThread)
         (void)ed;
     };
     std::thread::id ui;
-    std::atomic<bool> attachedOk{false};
     std::atomic<int> foreignLoopCalls{-1};
     AudioThread audio(*wrap);
     std::thread host([&] {
@@ -153,21 +175,8 @@ TEST_F(EditorViewThreads, WithoutAViewTheInstanceTimerThreadReportsLatency) {
 TEST_F(EditorViewThreads, HostAutomationOnTheTimerThreadWhileTheUIThreadPaints) {
     testhost::HostPlugFrame bare;
     bare.offerRunLoop = false;
-    std::atomic<bool> attachedOk{false};
-    std::atomic<int> ticks{0};
     AudioThread audio(*wrap);
-    std::thread ui([&] {
-        IPlugView* view = createView();
-        attachedOk = attach(view, bare) == kResultOk;
-        const auto end = std::chrono::steady_clock::now() + 20s;
-        while (ticks < 40 && std::chrono::steady_clock::now() < end) {
-            asView(view)->notify(nullptr, VSTGUIEditor::kMsgTimerFired);
-            ++ticks;
-            std::this_thread::sleep_for(5ms);
-        }
-        view->removed();
-        view->release();
-    });
+    std::thread ui = paintFromUiThread(bare, nullptr);
     // Host edits from its own thread as well, as hosts with a separate control thread do.
     for (int i = 0; i < 100; ++i) {
         wrap->setParamNormalized(kBand2Gain, (i % 10) / 10.0);
@@ -177,7 +186,7 @@ TEST_F(EditorViewThreads, HostAutomationOnTheTimerThreadWhileTheUIThreadPaints) 
     audio.stop();
     ASSERT_TRUE(attachedOk.load());
     EXPECT_FALSE(instancePaused());
-    EXPECT_EQ(ticks.load(), 40);
+    EXPECT_EQ(uiTicks.load(), 40);
     VST3Wrap::ControlScope scope(*wrap); // the timer thread still ticks the instance
     EXPECT_GE(editor->idles, 40);
     EXPECT_GT(editor->echoes.size(), 100u);
@@ -194,32 +203,18 @@ protected:
 TEST_F(EditorViewThreadsOnThePage, HostAutomationOnTheTimerThreadWhileThePagePaints) {
     testhost::HostPlugFrame bare;
     bare.offerRunLoop = false;
-    std::atomic<bool> attachedOk{false};
-    std::atomic<int> ticks{0};
     std::atomic<bool> painting{true};
     std::atomic<bool> audioStopped{false};
     float shown = -1.0f, held = -2.0f;
     AudioThread audio(*wrap);
-    std::thread ui([&] {
-        IPlugView* view = createView();
-        attachedOk = attach(view, bare) == kResultOk;
-        const auto end = std::chrono::steady_clock::now() + 20s;
-        while (ticks < 40 && std::chrono::steady_clock::now() < end) {
-            asView(view)->notify(nullptr, VSTGUIEditor::kMsgTimerFired);
-            ++ticks;
-            std::this_thread::sleep_for(5ms);
-        }
+    std::thread ui = paintFromUiThread(bare, [&] {
         painting = false;
         while (!audioStopped) std::this_thread::sleep_for(1ms);
         std::this_thread::sleep_for(60ms); // a timer tick stores what the last blocks queued
-        {
-            VST3Wrap::ControlScope scope(*wrap);
-            auto* plugEd = dynamic_cast<PlugEd*>(wrap->getEffect()->getEditor());
-            if (plugEd != nullptr) shown = plugEd->getControlValue(kBand1Gain);
-            held = wrap->getEffect()->getParameter(kBand1Gain);
-        }
-        view->removed();
-        view->release();
+        VST3Wrap::ControlScope scope(*wrap);
+        if (auto* plugEd = dynamic_cast<PlugEd*>(wrap->getEffect()->getEditor()))
+            shown = plugEd->getControlValue(kBand1Gain);
+        held = wrap->getEffect()->getParameter(kBand1Gain);
     });
     for (int i = 0; painting && i < 5000; ++i) {
         wrap->setParamNormalized(kBand2Frequency, (i % 10) / 10.0);
@@ -229,7 +224,7 @@ TEST_F(EditorViewThreadsOnThePage, HostAutomationOnTheTimerThreadWhileThePagePai
     audioStopped = true;
     ui.join();
     ASSERT_TRUE(attachedOk.load());
-    EXPECT_EQ(ticks.load(), 40);
+    EXPECT_EQ(uiTicks.load(), 40);
     EXPECT_FLOAT_EQ(shown, held) << "the band's knob shows the stored value";
 }
 
