@@ -184,22 +184,22 @@ TEST(CEQSlider, ADragFromTheHandleMovesTheValueAndTheFieldFollows) {
     f.shift->setValue(0.25f);
     f.host.paint();
     const CPoint grip = SliderFrame::middleOf(*f.shift);
-    f.host.down(grip.x, grip.y);
+    f.host.press(grip.x, grip.y);
     f.host.move(grip.x + 192, grip.y); // 0.25 + 192 / 512 = 0.625
     EXPECT_FLOAT_EQ(f.shift->getValue(), 0.625f);
     EXPECT_EQ(f.shift->getValueText()->getViewSize().left, 61 + 320 - 28);
-    f.host.up(grip.x + 192, grip.y);
-    EXPECT_TRUE(f.host.editor.balanced());
-    EXPECT_EQ(f.host.editor.begins(kFShift), 1);
+    f.host.release(grip.x + 192, grip.y);
+    EXPECT_TRUE(f.host.balanced());
+    EXPECT_EQ(f.host.begins(kFShift), 1);
 
     // Beside the handle nothing happens (free click is off).
     f.listener.heard.clear();
-    f.host.editor.edits.clear();
+    f.host.recorder.clear();
     f.host.click(70, 300);
     f.host.move(90, 300);
     EXPECT_FLOAT_EQ(f.shift->getValue(), 0.625f);
     EXPECT_TRUE(f.listener.heard.empty());
-    EXPECT_TRUE(f.host.editor.edits.empty());
+    EXPECT_TRUE(f.host.noEdits());
 }
 
 TEST(CEQSlider, ADoubleClickRestoresTheDefaultInsideOneEdit) {
@@ -214,8 +214,8 @@ TEST(CEQSlider, ADoubleClickRestoresTheDefaultInsideOneEdit) {
     EXPECT_FLOAT_EQ(f.gain->getValue(), 0.25f);
     EXPECT_EQ(f.listener.count(kGain), 1);
     EXPECT_FLOAT_EQ(f.listener.last(kGain), 0.25f);
-    EXPECT_EQ(f.host.editor.begins(kGain), 1);
-    EXPECT_TRUE(f.host.editor.balanced());
+    EXPECT_EQ(f.host.begins(kGain), 1);
+    EXPECT_TRUE(f.host.balanced());
     EXPECT_EQ(f.gain->getValueText()->getViewSize().top, 40 + 179);
 }
 
@@ -225,12 +225,12 @@ TEST(CEQSlider, AltHeldAtThePressIsRememberedUntilTheNextPress) {
     f.scale->setValue(0.5f);
     f.host.paint();
     const CPoint grip = SliderFrame::middleOf(*f.scale);
-    f.host.down(grip.x, grip.y, kLButton | kAlt);
+    f.host.press(grip.x, grip.y, kLButton | kAlt);
     EXPECT_TRUE(f.scale->isAltDrag());
     f.host.move(grip.x, grip.y - 24, kLButton); // Alt let go during the drag
     EXPECT_TRUE(f.scale->isAltDrag());
     EXPECT_FLOAT_EQ(f.scale->getValue(), 0.6f);
-    f.host.up(grip.x, grip.y - 24, kLButton);
+    f.host.release(grip.x, grip.y - 24, kLButton);
     EXPECT_TRUE(f.scale->isAltDrag());
     clock.advance(1000);
     f.host.click(52, 45); // beside the handle, without Alt
@@ -238,7 +238,7 @@ TEST(CEQSlider, AltHeldAtThePressIsRememberedUntilTheNextPress) {
     clock.advance(1000);
     f.host.click(52, 45, kLButton | kAlt); // a press beside the handle counts too
     EXPECT_TRUE(f.scale->isAltDrag());
-    EXPECT_TRUE(f.host.editor.balanced());
+    EXPECT_TRUE(f.host.balanced());
 }
 
 TEST(CEQSlider, IsDirtyWhileItsFieldWaitsToBeDrawn) {
