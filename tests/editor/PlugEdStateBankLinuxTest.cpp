@@ -3,6 +3,7 @@
 // and the notice without a dialog program.
 #include "tests/editor/PlugEdStateSupport.h"
 #include "tests/support/GoldenImage.h"
+#include "tests/support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -120,14 +121,15 @@ TEST(PlugEdBank, WithoutADialogProgramTheFrameShowsANoticeAndStandardErrorHearsO
     ASSERT_TRUE(fixture.openPage(2));
     const std::string bin = fixture.home.path("emptybin");
     ::mkdir(bin.c_str(), 0700);
-    const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
-    setenv("PATH", bin.c_str(), 1);
     const std::string before = chunkOf(*fixture.plug);
-    testing::internal::CaptureStderr();
-    editorOf(fixture).press(kGUILoad);
-    editorOf(fixture).press(kGUISave);
-    const std::string said = testing::internal::GetCapturedStderr();
-    setenv("PATH", oldPath.c_str(), 1);
+    std::string said;
+    {
+        ScopedEnvironment path("PATH", bin.c_str());
+        testing::internal::CaptureStderr();
+        editorOf(fixture).press(kGUILoad);
+        editorOf(fixture).press(kGUISave);
+        said = testing::internal::GetCapturedStderr();
+    }
     EXPECT_EQ(chunkOf(*fixture.plug), before);
     EXPECT_EQ(noticeOf(editorOf(fixture)), "No file dialog: install zenity or kdialog");
     // Once per process: this test's two presses, or an earlier test, said it.
