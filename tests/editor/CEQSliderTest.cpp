@@ -364,3 +364,43 @@ TEST(CEQSlider, GoldenFieldsBesideTheGainAndShiftHandles) {
     EXPECT_TRUE(matchesGolden("EditorSliderFields", origin, crop.getWidth(), crop.getHeight(),
                               frame->getBackBufferStride()));
 }
+
+// On the real page with the preference at Hover: the field appears over the page while the
+// pointer is over the shift slider, and the page's own pixels come back when it leaves.
+TEST(CEQSlider, OnThePageAHoveredFieldIsDrawnAndLeavesNoTraceWhenHiddenAgain) {
+    using namespace plugedtest;
+    EditorPlug ep;
+    ASSERT_TRUE(ep.openPage(0));
+    CEQSlider* shift = nullptr;
+    for (CEQSlider* s : controlsOfType<CEQSlider>(*ep.editor()))
+        if (s->getTag() == kFShift) shift = s;
+    ASSERT_NE(shift, nullptr);
+    shift->setLabelMode(CEQSlider::kLabelHover);
+    ep.plug->setParameterAutomated(kFShift, 0.3f);
+    CFrame* frame = ep.frame();
+    frame->invalid();
+    frame->idle();
+    CRect field = shift->getValueText()->getViewSize();
+    shift->localToFrame(field);
+    const auto pixels = [&]() {
+        std::vector<surfaceprobe::Bytes> p;
+        for (CCoord y = field.top; y < field.bottom; ++y)
+            for (CCoord x = field.left; x < field.right; ++x)
+                p.push_back(widgettest::backAt(*frame, x, y));
+        return p;
+    };
+    const std::vector<surfaceprobe::Bytes> hidden = pixels();
+    const CRect h = shift->handleRect();
+    frame->dispatchMouseMoved(CPoint(h.left + 4, h.top + 4), 0);
+    frame->idle();
+    EXPECT_FALSE(shift->getValueText()->isHidden());
+    const std::vector<surfaceprobe::Bytes> shown = pixels();
+    writeRender(*frame, "slider-shift-hovered-page0");
+    int changed = 0;
+    for (std::size_t i = 0; i < shown.size(); ++i) changed += shown[i] != hidden[i];
+    EXPECT_GT(changed, 30);                         // the box's outline alone is 78 pixels
+    frame->dispatchMouseMoved(CPoint(300, 150), 0); // onto the graph
+    frame->idle();
+    EXPECT_TRUE(shift->getValueText()->isHidden());
+    EXPECT_EQ(pixels(), hidden);
+}
