@@ -165,8 +165,8 @@ private:
     // The actions of the bank save (509) and load (510) buttons.
     void saveBank();
     void loadBank();
-    // A one-line message over the bottom of the open page, until the next build; nothing while
-    // closed.
+    // A one-line message over the bottom of the open page, until the next build or a bank
+    // action that succeeds; null takes it away. Nothing while closed.
     void showNotice(const char* text);
     CTextLabel* findNotice() const;
     // The path from a bank dialog; false (and a notice when no dialog could run) otherwise.

@@ -73,6 +73,12 @@ TEST(PlugEdBank, LoadRefusesWhatIsNoCompleteBankAndChangesNothing) {
         EXPECT_EQ(chunkOf(*fixture.plug), bank);
         EXPECT_EQ(noticeOf(editorOf(fixture)), c.notice);
     }
+    // A good bank loads, and the notice goes.
+    dialog.answer(FileDialogOutcome::chosen, dir + "/good.slb");
+    writeFile(dir + "/good.slb", bank);
+    editorOf(fixture).press(kGUILoad);
+    EXPECT_EQ(noticeOf(editorOf(fixture)), "");
+    EXPECT_EQ(chunkOf(*fixture.plug), bank);
 }
 
 TEST(PlugEdBank, AFailedSaveKeepsTheOldBankWholeAndShowsANotice) {
@@ -110,10 +116,11 @@ TEST(PlugEdBank, AFailedSaveKeepsTheOldBankWholeAndShowsANotice) {
     EXPECT_EQ(noticeOf(editorOf(fixture)).rfind("Bank not saved: ", 0), 0u);
     EXPECT_EQ(folderEntries(dir), std::vector<std::string>{"old.slb"}); // no temporary left
 
-    // The same save with room replaces the old bank whole.
+    // The same save with room replaces the old bank whole, and the notice goes.
     dialog.answer(FileDialogOutcome::chosen, path);
     editorOf(fixture).press(kGUISave);
     EXPECT_EQ(fileText(path), chunkOf(*fixture.plug));
+    EXPECT_EQ(noticeOf(editorOf(fixture)), "");
 }
 
 TEST(PlugEdBank, WithoutADialogProgramTheFrameShowsANoticeAndStandardErrorHearsOnce) {
