@@ -404,3 +404,34 @@ TEST(CEQSlider, OnThePageAHoveredFieldIsDrawnAndLeavesNoTraceWhenHiddenAgain) {
     EXPECT_TRUE(shift->getValueText()->isHidden());
     EXPECT_EQ(pixels(), hidden);
 }
+
+// An over-long text in the 30 x 11 label stays inside it (cut from the right).
+TEST(CEQSlider, AnOverLongLabelTextIsDrawnInsideTheField) {
+    using namespace plugedtest;
+    EditorPlug ep;
+    ASSERT_TRUE(ep.openPage(0));
+    CEQSlider* gain = nullptr;
+    for (CEQSlider* s : controlsOfType<CEQSlider>(*ep.editor()))
+        if (s->getTag() == kGain) gain = s;
+    ASSERT_NE(gain, nullptr);
+    gain->setLabelMode(CEQSlider::kLabelAlways);
+    CFrame* frame = ep.frame();
+    frame->invalid();
+    frame->idle();
+    CRect field = gain->getValueText()->getViewSize();
+    gain->localToFrame(field);
+    CRect around = field;
+    around.inset(-12, -6);
+    const auto outside = [&]() {
+        std::vector<surfaceprobe::Bytes> p;
+        for (CCoord y = around.top; y < around.bottom; ++y)
+            for (CCoord x = around.left; x < around.right; ++x)
+                if (!field.pointInside(CPoint(x, y))) p.push_back(widgettest::backAt(*frame, x, y));
+        return p;
+    };
+    const std::vector<surfaceprobe::Bytes> before = outside();
+    gain->getValueText()->setText("-123456789.123456789 dB and more");
+    frame->idle();
+    writeRender(*frame, "slider-long-label-page0");
+    EXPECT_EQ(outside(), before);
+}
