@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -100,6 +101,26 @@ TEST_F(DialogFixture, ZenityGetsOneArgumentArrayPerModeAndItsLineIsThePath) {
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(seen[0], cases[0].expected);
     EXPECT_EQ(seen[1], cases[1].expected);
+}
+
+TEST_F(DialogFixture, AnOwnerWindowAttachesTheDialogToIt) {
+    install("zenity");
+    install("kdialog");
+    ScopedEnvironment answer("SOLVANTA_STUB_ANSWER", "/a.slb");
+    FileDialogRequest request;
+    request.ownerWindow = reinterpret_cast<void*>(std::uintptr_t{0x3a00007});
+    char out[32];
+    EXPECT_EQ(show(request, out, sizeof out), FileDialogOutcome::chosen);
+    ASSERT_EQ(::unlink((bin + "/zenity").c_str()), 0);
+    EXPECT_EQ(show(request, out, sizeof out), FileDialogOutcome::chosen);
+    const auto seen = runs();
+    ASSERT_EQ(seen.size(), 2u);
+    const std::vector<std::string> zenity = {"zenity", "--file-selection", "--attach=0x3a00007",
+                                             "--modal"};
+    const std::vector<std::string> kdialog = {"kdialog", "--attach=0x3a00007", "--getopenfilename",
+                                              "."};
+    EXPECT_EQ(seen[0], zenity);
+    EXPECT_EQ(seen[1], kdialog);
 }
 
 TEST_F(DialogFixture, KdialogServesWhenZenityIsMissing) {
