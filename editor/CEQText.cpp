@@ -264,9 +264,10 @@ void CEQText::composeText() {
         return;
     }
     if (textStyle == kStyleBoxed) {
-        std::memset(drawSurface->pixels, 0,
-                    static_cast<std::size_t>(drawSurface->stride) *
-                        static_cast<std::size_t>(height > 0 ? height : 0));
+        if (drawSurface->pixels)
+            std::memset(drawSurface->pixels, 0,
+                        static_cast<std::size_t>(drawSurface->stride) *
+                            static_cast<std::size_t>(drawSurface->getHeight()));
         drawSurface->drawLine(0, 0, width - 1, 0, kBoxOutline);
         drawSurface->drawLine(width - 1, 0, width - 1, height - 1, kBoxOutline);
         drawSurface->drawLine(width - 1, height - 1, 0, height - 1, kBoxOutline);

@@ -81,8 +81,8 @@ public:
     // state limit (a bank of 20 programs and 8 slots is about 50 kB).
     static constexpr std::int32_t kBankPathBytes = 1024;
     static constexpr std::size_t kMaxBankFileBytes = std::size_t{16} << 20;
-    // The colour word (hsvToColour) of a band's knob and light: hue band * 30
-    // degrees, saturation 1 - row * 0.25, value 1.
+    // The colour word (hsvToColour) of a band's knob and light: hue band * 30 degrees,
+    // saturation 1 - row * 0.25, value 1.
     static unsigned bandColour(int band, int row);
     // One file dialog owned by the frame's window (none without a frame): load or save, the
     // chosen path in returnPath (returnSize bytes). Non-zero when a file was chosen; how the
@@ -165,8 +165,8 @@ private:
     // The actions of the bank save (509) and load (510) buttons.
     void saveBank();
     void loadBank();
-    // A one-line message over the bottom of the open page, until the next build; nothing while
-    // closed.
+    // A one-line message over the bottom of the open page, until the next build or a bank
+    // action that succeeds; null takes it away. Nothing while closed.
     void showNotice(const char* text);
     CTextLabel* findNotice() const;
     // The path from a bank dialog; false (and a notice when no dialog could run) otherwise.

@@ -196,7 +196,9 @@ void PlugEd::saveBank() {
         char text[96];
         std::snprintf(text, sizeof text, "Bank not saved: %s", os::statusName(status));
         showNotice(text);
+        return;
     }
+    showNotice(nullptr);
 }
 
 void PlugEd::loadBank() {
@@ -217,6 +219,7 @@ void PlugEd::loadBank() {
         showNotice("Bank not loaded: not a bank file");
         return;
     }
+    showNotice(nullptr);
     if (presetMenu) fillPresetMenu(plug, presetMenu);
 }
 
@@ -278,8 +281,12 @@ CTextLabel* PlugEd::findNotice() const {
 }
 
 void PlugEd::showNotice(const char* text) {
-    if (!frame || !text) return;
+    if (!frame) return;
     CTextLabel* label = findNotice();
+    if (!text) {
+        if (label && frame->removeView(label)) frame->invalid();
+        return;
+    }
     if (!label) {
         const CRect& size = frame->getViewSize();
         label = new CTextLabel(

@@ -25,7 +25,9 @@ struct FileDialogRequest {
     // home folder, and "~/Desktop" the home folder itself when it has no Desktop folder.
     const char* initialPath = nullptr;
     const char* extension = nullptr; // "slb": only such files are offered; null for any file
-    void* ownerWindow = nullptr;     // Windows: the HWND that owns the dialog; ignored elsewhere
+    // The window that owns the dialog: Windows its HWND, Linux the X window id (the dialog is
+    // attached to it); null for none.
+    void* ownerWindow = nullptr;
 };
 
 enum class FileDialogOutcome {

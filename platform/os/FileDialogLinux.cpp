@@ -4,6 +4,8 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -45,8 +47,21 @@ bool findOnPath(const char* name, std::string& found) {
     return false;
 }
 
+// The owner is the X window the editor lives in: the dialog stays above the host and modal to it.
+std::string attachArgument(const FileDialogRequest& request) {
+    char text[40];
+    std::snprintf(
+        text, sizeof text, "--attach=0x%lx",
+        static_cast<unsigned long>(reinterpret_cast<std::uintptr_t>(request.ownerWindow)));
+    return text;
+}
+
 std::vector<std::string> zenityArguments(const FileDialogRequest& request, const char* start) {
     std::vector<std::string> args = {"zenity", "--file-selection"};
+    if (request.ownerWindow) {
+        args.push_back(attachArgument(request));
+        args.emplace_back("--modal");
+    }
     if (request.mode == FileDialogMode::save) {
         args.emplace_back("--save");
         args.emplace_back("--confirm-overwrite");
@@ -68,6 +83,7 @@ std::vector<std::string> zenityArguments(const FileDialogRequest& request, const
 
 std::vector<std::string> kdialogArguments(const FileDialogRequest& request, const char* start) {
     std::vector<std::string> args = {"kdialog"};
+    if (request.ownerWindow) args.push_back(attachArgument(request));
     if (request.title && request.title[0]) args.push_back(std::string("--title=") + request.title);
     args.emplace_back(request.mode == FileDialogMode::save ? "--getsavefilename"
                                                            : "--getopenfilename");

@@ -120,9 +120,9 @@ TEST(CBandButton, ControlOrRightClickTogglesTheTypeOnly) {
         EXPECT_EQ(f.listener.count(kTypeTag), 1);
         EXPECT_EQ(f.listener.last(kTypeTag), 1.0f);
         EXPECT_EQ(f.listener.count(kBypassTag), 0);
-        EXPECT_EQ(f.host.editor.begins(kTypeTag), 1);
-        EXPECT_EQ(f.host.editor.begins(kBypassTag), 0);
-        EXPECT_TRUE(f.host.editor.balanced());
+        EXPECT_EQ(f.host.begins(kTypeTag), 1);
+        EXPECT_EQ(f.host.begins(kBypassTag), 0);
+        EXPECT_TRUE(f.host.balanced());
         EXPECT_FALSE(f.button->isForwarding());
         // And back.
         f.clickButton(buttons);
@@ -139,9 +139,9 @@ TEST(CBandButton, APlainLeftClickTogglesTheBypassOnly) {
     EXPECT_EQ(f.button->getAltButton()->getValue(), 1.0f);
     EXPECT_EQ(f.listener.count(kBypassTag), 1);
     EXPECT_EQ(f.listener.count(kTypeTag), 0);
-    EXPECT_EQ(f.host.editor.begins(kBypassTag), 1);
-    EXPECT_EQ(f.host.editor.begins(kTypeTag), 0);
-    EXPECT_TRUE(f.host.editor.balanced());
+    EXPECT_EQ(f.host.begins(kBypassTag), 1);
+    EXPECT_EQ(f.host.begins(kTypeTag), 0);
+    EXPECT_TRUE(f.host.balanced());
 }
 
 TEST(CBandButton, WithoutAHiddenButtonARightClickDoesNothingAndApplePassesThePress) {
@@ -150,7 +150,7 @@ TEST(CBandButton, WithoutAHiddenButtonARightClickDoesNothingAndApplePassesThePre
     f.clickButton(kRButton);
     f.clickButton(kRButton | kControl);
     EXPECT_TRUE(f.listener.heard.empty());
-    EXPECT_TRUE(f.host.editor.edits.empty());
+    EXPECT_TRUE(f.host.noEdits());
     EXPECT_EQ(f.button->getValue(), 0.0f);
     CPoint where(30, 20);
     EXPECT_EQ(f.button->onMouseDown(where, kLButton | kApple), kMouseEventNotImplemented);
@@ -164,27 +164,27 @@ TEST(CBandButton, WithoutAHiddenButtonARightClickDoesNothingAndApplePassesThePre
 TEST(CBandButton, AModifierChangedDuringThePressMovesNoOtherButton) {
     {
         BandFrame f(4, kTypeTag);
-        f.host.down(30, 20, kLButton | kControl);
+        f.host.press(30, 20, kLButton | kControl);
         f.host.move(200, 20, kLButton); // Control let go, pointer outside: the type's entry state
         f.host.move(31, 21, kLButton);  // back inside: the type toggled again
-        f.host.up(31, 21, kLButton);
+        f.host.release(31, 21, kLButton);
         EXPECT_EQ(f.listener.count(kBypassTag), 0);
         EXPECT_EQ(f.button->getValue(), 0.0f);
         EXPECT_EQ(f.button->getAltButton()->getValue(), 1.0f);
         EXPECT_EQ(f.listener.count(kTypeTag), 3);
-        EXPECT_TRUE(f.host.editor.balanced());
+        EXPECT_TRUE(f.host.balanced());
     }
     {
         BandFrame f(4, kTypeTag);
-        f.host.down(30, 20, kLButton);
+        f.host.press(30, 20, kLButton);
         f.host.move(200, 20, kLButton | kControl);
         f.host.move(31, 21, kLButton | kControl);
-        f.host.up(31, 21, kLButton | kControl);
+        f.host.release(31, 21, kLButton | kControl);
         EXPECT_EQ(f.listener.count(kTypeTag), 0);
         EXPECT_EQ(f.button->getAltButton()->getValue(), 0.0f);
         EXPECT_EQ(f.button->getValue(), 1.0f);
-        EXPECT_EQ(f.host.editor.begins(kTypeTag), 0);
-        EXPECT_TRUE(f.host.editor.balanced());
+        EXPECT_EQ(f.host.begins(kTypeTag), 0);
+        EXPECT_TRUE(f.host.balanced());
     }
 }
 
@@ -217,7 +217,7 @@ TEST(CBandButton, BypassTypeAndAutoListenToggleByHalfWritingZeroOrOne) {
         host.click(10, 10);
         EXPECT_EQ(autoListen->getValue(), t.after);
         EXPECT_EQ(listener.last(kAutoListenMode), t.after);
-        EXPECT_TRUE(host.editor.balanced());
+        EXPECT_TRUE(host.balanced());
     }
 }
 

@@ -184,22 +184,22 @@ TEST(CEQSlider, ADragFromTheHandleMovesTheValueAndTheFieldFollows) {
     f.shift->setValue(0.25f);
     f.host.paint();
     const CPoint grip = SliderFrame::middleOf(*f.shift);
-    f.host.down(grip.x, grip.y);
+    f.host.press(grip.x, grip.y);
     f.host.move(grip.x + 192, grip.y); // 0.25 + 192 / 512 = 0.625
     EXPECT_FLOAT_EQ(f.shift->getValue(), 0.625f);
     EXPECT_EQ(f.shift->getValueText()->getViewSize().left, 61 + 320 - 28);
-    f.host.up(grip.x + 192, grip.y);
-    EXPECT_TRUE(f.host.editor.balanced());
-    EXPECT_EQ(f.host.editor.begins(kFShift), 1);
+    f.host.release(grip.x + 192, grip.y);
+    EXPECT_TRUE(f.host.balanced());
+    EXPECT_EQ(f.host.begins(kFShift), 1);
 
     // Beside the handle nothing happens (free click is off).
     f.listener.heard.clear();
-    f.host.editor.edits.clear();
+    f.host.recorder.clear();
     f.host.click(70, 300);
     f.host.move(90, 300);
     EXPECT_FLOAT_EQ(f.shift->getValue(), 0.625f);
     EXPECT_TRUE(f.listener.heard.empty());
-    EXPECT_TRUE(f.host.editor.edits.empty());
+    EXPECT_TRUE(f.host.noEdits());
 }
 
 TEST(CEQSlider, ADoubleClickRestoresTheDefaultInsideOneEdit) {
@@ -214,8 +214,8 @@ TEST(CEQSlider, ADoubleClickRestoresTheDefaultInsideOneEdit) {
     EXPECT_FLOAT_EQ(f.gain->getValue(), 0.25f);
     EXPECT_EQ(f.listener.count(kGain), 1);
     EXPECT_FLOAT_EQ(f.listener.last(kGain), 0.25f);
-    EXPECT_EQ(f.host.editor.begins(kGain), 1);
-    EXPECT_TRUE(f.host.editor.balanced());
+    EXPECT_EQ(f.host.begins(kGain), 1);
+    EXPECT_TRUE(f.host.balanced());
     EXPECT_EQ(f.gain->getValueText()->getViewSize().top, 40 + 179);
 }
 
@@ -225,12 +225,12 @@ TEST(CEQSlider, AltHeldAtThePressIsRememberedUntilTheNextPress) {
     f.scale->setValue(0.5f);
     f.host.paint();
     const CPoint grip = SliderFrame::middleOf(*f.scale);
-    f.host.down(grip.x, grip.y, kLButton | kAlt);
+    f.host.press(grip.x, grip.y, kLButton | kAlt);
     EXPECT_TRUE(f.scale->isAltDrag());
     f.host.move(grip.x, grip.y - 24, kLButton); // Alt let go during the drag
     EXPECT_TRUE(f.scale->isAltDrag());
     EXPECT_FLOAT_EQ(f.scale->getValue(), 0.6f);
-    f.host.up(grip.x, grip.y - 24, kLButton);
+    f.host.release(grip.x, grip.y - 24, kLButton);
     EXPECT_TRUE(f.scale->isAltDrag());
     clock.advance(1000);
     f.host.click(52, 45); // beside the handle, without Alt
@@ -238,7 +238,7 @@ TEST(CEQSlider, AltHeldAtThePressIsRememberedUntilTheNextPress) {
     clock.advance(1000);
     f.host.click(52, 45, kLButton | kAlt); // a press beside the handle counts too
     EXPECT_TRUE(f.scale->isAltDrag());
-    EXPECT_TRUE(f.host.editor.balanced());
+    EXPECT_TRUE(f.host.balanced());
 }
 
 TEST(CEQSlider, IsDirtyWhileItsFieldWaitsToBeDrawn) {
@@ -363,4 +363,75 @@ TEST(CEQSlider, GoldenFieldsBesideTheGainAndShiftHandles) {
         frame->getBackBuffer() + crop.top * frame->getBackBufferStride() + 4 * crop.left;
     EXPECT_TRUE(matchesGolden("EditorSliderFields", origin, crop.getWidth(), crop.getHeight(),
                               frame->getBackBufferStride()));
+}
+
+// On the real page with the preference at Hover: the field appears over the page while the
+// pointer is over the shift slider, and the page's own pixels come back when it leaves.
+TEST(CEQSlider, OnThePageAHoveredFieldIsDrawnAndLeavesNoTraceWhenHiddenAgain) {
+    using namespace plugedtest;
+    EditorPlug ep;
+    ASSERT_TRUE(ep.openPage(0));
+    CEQSlider* shift = nullptr;
+    for (CEQSlider* s : controlsOfType<CEQSlider>(*ep.editor()))
+        if (s->getTag() == kFShift) shift = s;
+    ASSERT_NE(shift, nullptr);
+    shift->setLabelMode(CEQSlider::kLabelHover);
+    ep.plug->setParameterAutomated(kFShift, 0.3f);
+    CFrame* frame = ep.frame();
+    frame->invalid();
+    frame->idle();
+    CRect field = shift->getValueText()->getViewSize();
+    shift->localToFrame(field);
+    const auto pixels = [&]() {
+        std::vector<surfaceprobe::Bytes> p;
+        for (CCoord y = field.top; y < field.bottom; ++y)
+            for (CCoord x = field.left; x < field.right; ++x)
+                p.push_back(widgettest::backAt(*frame, x, y));
+        return p;
+    };
+    const std::vector<surfaceprobe::Bytes> hidden = pixels();
+    const CRect h = shift->handleRect();
+    frame->dispatchMouseMoved(CPoint(h.left + 4, h.top + 4), 0);
+    frame->idle();
+    EXPECT_FALSE(shift->getValueText()->isHidden());
+    const std::vector<surfaceprobe::Bytes> shown = pixels();
+    writeRender(*frame, "slider-shift-hovered-page0");
+    int changed = 0;
+    for (std::size_t i = 0; i < shown.size(); ++i) changed += shown[i] != hidden[i];
+    EXPECT_GT(changed, 30);                         // the box's outline alone is 78 pixels
+    frame->dispatchMouseMoved(CPoint(300, 150), 0); // onto the graph
+    frame->idle();
+    EXPECT_TRUE(shift->getValueText()->isHidden());
+    EXPECT_EQ(pixels(), hidden);
+}
+
+// An over-long text in the 30 x 11 label stays inside it (cut from the right).
+TEST(CEQSlider, AnOverLongLabelTextIsDrawnInsideTheField) {
+    using namespace plugedtest;
+    EditorPlug ep;
+    ASSERT_TRUE(ep.openPage(0));
+    CEQSlider* gain = nullptr;
+    for (CEQSlider* s : controlsOfType<CEQSlider>(*ep.editor()))
+        if (s->getTag() == kGain) gain = s;
+    ASSERT_NE(gain, nullptr);
+    gain->setLabelMode(CEQSlider::kLabelAlways);
+    CFrame* frame = ep.frame();
+    frame->invalid();
+    frame->idle();
+    CRect field = gain->getValueText()->getViewSize();
+    gain->localToFrame(field);
+    CRect around = field;
+    around.inset(-12, -6);
+    const auto outside = [&]() {
+        std::vector<surfaceprobe::Bytes> p;
+        for (CCoord y = around.top; y < around.bottom; ++y)
+            for (CCoord x = around.left; x < around.right; ++x)
+                if (!field.pointInside(CPoint(x, y))) p.push_back(widgettest::backAt(*frame, x, y));
+        return p;
+    };
+    const std::vector<surfaceprobe::Bytes> before = outside();
+    gain->getValueText()->setText("-123456789.123456789 dB and more");
+    frame->idle();
+    writeRender(*frame, "slider-long-label-page0");
+    EXPECT_EQ(outside(), before);
 }

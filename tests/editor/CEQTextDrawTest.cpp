@@ -247,6 +247,25 @@ TEST_F(CEQTextDrawFixture, OverlongTextIsCutFromTheRightUntilItFits) {
     }
 }
 
+TEST_F(CEQTextDrawFixture, EmptyOrInvertedRectangleDrawsNothingAndTakesEvents) {
+    editor->fixedText = "12.3 dB";
+    for (const std::int32_t style :
+         {CEQText::kStylePlain, CEQText::kStyleNumberUnit, CEQText::kStyleBoxed}) {
+        for (const CRect& rect : {CRect(30, 30, 30, 30), CRect(40, 40, 35, 30)}) {
+            auto* field = place(new CEQText(rect, editor, kTag, strip, editor, 0, 0, style));
+            CDIB* source = widgettest::patterned(8, 8, 3);
+            field->setBackgroundFrom(source, CPoint(2, 2));
+            source->forget();
+            paint();
+            EXPECT_EQ(field->getDrawSurface()->pixels, nullptr);
+            frame()->removeView(field);
+        }
+    }
+    for (int y = 0; y < FieldFixture::kFrameHeight; ++y)
+        for (int x = 0; x < FieldFixture::kFrameWidth; ++x)
+            ASSERT_EQ(bgr(backAt(*frame(), x, y)), bgr(patternAt(x, y))) << x << "," << y;
+}
+
 TEST_F(CEQTextDrawFixture, LitBackgroundTakesOnlyTheOverlapOfTheSheetsImage) {
     struct Case {
         const char* what;

@@ -238,6 +238,22 @@ TEST_F(CEQTextFixture, FieldWithoutEditorNotifiesOnReturnWithoutConversion) {
     EXPECT_EQ(effect.depth, 0);
 }
 
+TEST_F(CEQTextFixture, FieldWithoutEditorKeepsItsTextWhenTheBoxLosesTheFocus) {
+    eqfield::FieldEditor* noEditor = nullptr;
+    CEQText* field = place(
+        new CEQText(kFieldRect, editor, kTag, glyphs(), noEditor, 0, 0, CEQText::kStylePlain));
+    field->setText("Old Name");
+    paint();
+    doubleClick(kInside);
+    ASSERT_TRUE(field->isEntryOpen());
+    type(" typed");
+    press(kOutside, kLButton);
+    EXPECT_FALSE(field->isEntryOpen());
+    EXPECT_STREQ(field->getText(), "Old Name");
+    EXPECT_EQ(countCalls("automate 3 "), 0);
+    EXPECT_EQ(effect.depth, 0);
+}
+
 TEST_F(CEQTextFixture, HoverReportsTheBandThenMinusOneAndKeepsTagAndValue) {
     CEQText* field = makeField();
     setParam(kTag, 0.3f);
@@ -266,7 +282,12 @@ TEST_F(CEQTextFixture, HideFlagsTwoIgnorePressesAndStayHiddenWhileHovered) {
     setParam(kTag, 0.5f);
     CPoint at = kInside;
     EXPECT_EQ(field->onMouseDown(at, kLButton), kMouseEventNotHandled);
-    drag(kInside, CPoint(kInside.x, kInside.y - 100), kLButton);
+    // The refused press captures nothing: the moves with the button held reach the field as
+    // moves over it, and change nothing.
+    press(kInside, kLButton);
+    moveTo(CPoint(kInside.x, kInside.y + 4), kLButton);
+    moveTo(CPoint(kInside.x, kInside.y - 4), kLButton);
+    release(CPoint(kInside.x, kInside.y - 4), kLButton);
     moveTo(kInside, 0);
     EXPECT_TRUE(field->isHidden());
     EXPECT_FLOAT_EQ(effect.getParameter(kTag), 0.5f);

@@ -156,13 +156,13 @@ TEST(CPresetMenu, TheListsEditOfTheMenuEndsHoweverTheListCloses) {
         MenuFrame f;
         f.host.click(60, 15);
         ASSERT_TRUE(f.menu->isPopupOpen());
-        EXPECT_EQ(f.host.editor.begins(kGUIPresetMenu), 1);
-        EXPECT_EQ(f.host.editor.ends(kGUIPresetMenu), 0);
+        EXPECT_EQ(f.host.begins(kGUIPresetMenu), 1);
+        EXPECT_EQ(f.host.ends(kGUIPresetMenu), 0);
         clock.advance(1000);
         c.close(f);
-        EXPECT_EQ(f.host.editor.begins(kGUIPresetMenu), 1);
-        EXPECT_EQ(f.host.editor.ends(kGUIPresetMenu), 1);
-        EXPECT_TRUE(f.host.editor.balanced());
+        EXPECT_EQ(f.host.begins(kGUIPresetMenu), 1);
+        EXPECT_EQ(f.host.ends(kGUIPresetMenu), 1);
+        EXPECT_TRUE(f.host.balanced());
         EXPECT_EQ(f.host.frame.getFocusView(), nullptr);
         EXPECT_EQ(f.listener.count(kGUIPresetMenu), c.chosen >= 0 ? 1 : 0);
         if (c.chosen >= 0) {
@@ -180,7 +180,7 @@ TEST(CPresetMenu, ARightPressOpensATextBoxWithTheBareNameAndReturnReportsUnder51
     EXPECT_EQ(f.host.frame.getFocusView(), f.field());
     EXPECT_EQ(f.field()->getEntryText(), "Bright");
     EXPECT_FALSE(f.menu->isPopupOpen());
-    EXPECT_EQ(f.host.editor.begins(kGUIPresetName), 1);
+    EXPECT_EQ(f.host.begins(kGUIPresetName), 1);
     f.host.type("er");
     f.host.paint(); // the box is drawn by the menu while it is open
     writeRender(f.host.frame, "preset-menu-rename");
@@ -188,8 +188,8 @@ TEST(CPresetMenu, ARightPressOpensATextBoxWithTheBareNameAndReturnReportsUnder51
     EXPECT_FALSE(f.field()->isEntryOpen());
     EXPECT_EQ(f.listener.count(kGUIPresetName), 1);
     EXPECT_STREQ(f.field()->getText(), "Brighter");
-    EXPECT_EQ(f.host.editor.ends(kGUIPresetName), 1);
-    EXPECT_TRUE(f.host.editor.balanced());
+    EXPECT_EQ(f.host.ends(kGUIPresetName), 1);
+    EXPECT_TRUE(f.host.balanced());
     EXPECT_EQ(f.listener.count(kGUIPresetMenu), 0);
 
     // Left with the Apple bit is a rename too (the frame never sets it; a host could).
@@ -199,7 +199,7 @@ TEST(CPresetMenu, ARightPressOpensATextBoxWithTheBareNameAndReturnReportsUnder51
     EXPECT_TRUE(f.field()->isEntryOpen());
     f.host.key(VKEY_ESCAPE);
     EXPECT_EQ(f.listener.count(kGUIPresetName), 1);
-    EXPECT_TRUE(f.host.editor.balanced());
+    EXPECT_TRUE(f.host.balanced());
 }
 
 TEST(CPresetMenu, ARenameLeftByAClickElsewhereOrByTheMenuItselfTellsNobody) {
@@ -212,7 +212,7 @@ TEST(CPresetMenu, ARenameLeftByAClickElsewhereOrByTheMenuItselfTellsNobody) {
         f.host.click(190, 100);
         EXPECT_FALSE(f.field()->isEntryOpen());
         EXPECT_EQ(f.listener.count(kGUIPresetName), 0);
-        EXPECT_TRUE(f.host.editor.balanced());
+        EXPECT_TRUE(f.host.balanced());
         f.host.paint();
         EXPECT_STREQ(f.field()->getText(), "001 - Warm");
     }
@@ -225,7 +225,7 @@ TEST(CPresetMenu, ARenameLeftByAClickElsewhereOrByTheMenuItselfTellsNobody) {
         f.host.frame.removeView(f.menu);
         EXPECT_EQ(f.host.frame.getFocusView(), nullptr);
         EXPECT_EQ(f.listener.count(kGUIPresetName), 0);
-        EXPECT_TRUE(f.host.editor.balanced());
+        EXPECT_TRUE(f.host.balanced());
         f.host.key(0, 'q'); // reaches nobody
         f.host.paint();
     }
@@ -236,12 +236,12 @@ TEST(CPresetMenu, WithoutAButtonAPressIsNotHandledAndAShiftedLeftPressOpensTheLi
     CPoint where(60, 15);
     EXPECT_EQ(f.menu->onMouseDown(where, kShift), kMouseEventNotHandled);
     EXPECT_EQ(f.menu->getLastButton(), kShift);
-    EXPECT_TRUE(f.host.editor.edits.empty());
+    EXPECT_TRUE(f.host.noEdits());
     f.host.click(60, 15, kLButton | kShift);
     EXPECT_TRUE(f.menu->isPopupOpen());
     EXPECT_EQ(f.menu->getLastButton(), kLButton | kShift);
     f.host.key(VKEY_ESCAPE);
-    EXPECT_TRUE(f.host.editor.balanced());
+    EXPECT_TRUE(f.host.balanced());
 }
 
 // On the real page the editor renames the current program with what was typed.

@@ -76,8 +76,8 @@ TEST(CopyToMenu, ShowsItsSecondRowExactlyWhileItsListIsOpen) {
         if (c.chosen >= 0) {
             EXPECT_FLOAT_EQ(f.listener.last(kGUICopyTo), static_cast<float>(c.chosen));
         }
-        EXPECT_TRUE(f.host.editor.balanced());
-        EXPECT_EQ(f.host.editor.begins(kGUICopyTo), 1);
+        EXPECT_TRUE(f.host.balanced());
+        EXPECT_EQ(f.host.begins(kGUICopyTo), 1);
         // Nothing of the menu's title is drawn: only the bitmap.
         EXPECT_EQ(widgettest::backAt(f.host.frame, 29, 10), widgettest::patternAt(29, 10));
     }

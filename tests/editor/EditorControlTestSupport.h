@@ -1,57 +1,21 @@
 #pragma once
 
 // Support for the tests of the sliders, menus and band buttons: a headless frame whose editor
-// records every edit bracket by tag, a listener that records what it hears and echoes each
-// value back into the control (as the editor's fan-out does), and the frame's mouse and key
-// entry points in short form.
+// records every edit bracket, a listener that records what it hears and echoes each value back
+// into the control (as the editor's fan-out does), and sprites of single-coloured cells.
 
 #include "gui/CDIB.h"
 #include "platform/kit/CFrame.h"
 #include "platform/kit/KitKeyCodes.h"
-#include "platform/kit/VSTGUIEditorInterface.h"
-#include "platform/vst2/AEffect.h"
 #include "tests/gui/WidgetTestSupport.h"
+#include "tests/platform/kit/KitControlRecorder.h"
 
 #include <cstdint>
 #include <cstdlib>
-#include <map>
 #include <string>
 #include <vector>
 
 namespace controltest {
-
-// Every edit bracket a frame passed on, in order.
-class EditRecorder : public VSTGUIEditorInterface {
-public:
-    struct Edit {
-        bool begin;
-        std::int32_t tag;
-    };
-    void beginEdit(std::int32_t index) override { edits.push_back({true, index}); }
-    void endEdit(std::int32_t index) override { edits.push_back({false, index}); }
-    int begins(std::int32_t tag) const { return count(true, tag); }
-    int ends(std::int32_t tag) const { return count(false, tag); }
-    // Every bracket closed, none closed before it opened.
-    bool balanced() const {
-        std::map<std::int32_t, int> open;
-        for (const Edit& e : edits) {
-            open[e.tag] += e.begin ? 1 : -1;
-            if (open[e.tag] < 0) return false;
-        }
-        for (const auto& o : open)
-            if (o.second != 0) return false;
-        return true;
-    }
-
-    std::vector<Edit> edits;
-
-private:
-    int count(bool begin, std::int32_t tag) const {
-        int n = 0;
-        for (const Edit& e : edits) n += e.begin == begin && e.tag == tag;
-        return n;
-    }
-};
 
 // Records as widgettest::RecordingListener does; with `echo` each value goes back into the
 // control through setValue, as the editor's fan-out would send it.
@@ -74,11 +38,10 @@ struct EchoListener : widgettest::RecordingListener {
     bool echo = true;
 };
 
-// A headless frame of w x h over a patterned background, with a recording editor.
-struct ControlFrame {
-    EditRecorder editor; // outlives the frame, which reports to it until it is gone
-    CFrame frame;
-    ControlFrame(int w, int h) : frame(CRect(0, 0, w, h), nullptr, &editor) {
+// A headless frame of w x h over a patterned background whose editor records the edit
+// brackets (the kit tests' recorder), with the brackets counted by exact tag.
+struct ControlFrame : RecordedFrame {
+    ControlFrame(int w, int h) : RecordedFrame(kLinearMode, w, h) {
         CDIB* background = widgettest::patterned(w, h);
         frame.setBackground(background);
         background->forget();
@@ -87,26 +50,22 @@ struct ControlFrame {
         frame.invalid();
         frame.idle();
     }
-    void down(CCoord x, CCoord y, CButtonState buttons = kLButton) {
-        frame.dispatchMouseDown(CPoint(x, y), buttons);
-    }
-    void move(CCoord x, CCoord y, CButtonState buttons = kLButton) {
-        frame.dispatchMouseMoved(CPoint(x, y), buttons);
-    }
-    void up(CCoord x, CCoord y, CButtonState buttons = kLButton) {
-        frame.dispatchMouseUp(CPoint(x, y), buttons);
-    }
     void click(CCoord x, CCoord y, CButtonState buttons = kLButton) {
-        down(x, y, buttons);
-        up(x, y, buttons);
+        press(x, y, buttons);
+        release(x, y, buttons);
     }
     void hover(CCoord x, CCoord y) { frame.dispatchMouseMoved(CPoint(x, y), 0); }
-    std::int32_t key(unsigned char virt, char character = 0) {
-        VstKeyCode code{character, virt, 0};
-        return frame.dispatchKeyDown(code);
-    }
-    void type(const char* text) {
-        for (const char* c = text; *c; ++c) key(0, *c);
+    int begins(std::int32_t tag) const { return brackets("begin ", tag); }
+    int ends(std::int32_t tag) const { return brackets("end ", tag); }
+    ::testing::AssertionResult balanced() const { return recorder.balanced(); }
+    bool noEdits() const { return recorder.count("begin") + recorder.count("end") == 0; }
+
+private:
+    int brackets(const char* what, std::int32_t tag) const {
+        const std::string call = what + std::to_string(tag);
+        int n = 0;
+        for (const std::string& c : recorder.calls) n += c == call;
+        return n;
     }
 };
 

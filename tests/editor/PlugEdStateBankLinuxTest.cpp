@@ -3,6 +3,7 @@
 // and the notice without a dialog program.
 #include "tests/editor/PlugEdStateSupport.h"
 #include "tests/support/GoldenImage.h"
+#include "tests/support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -72,6 +73,12 @@ TEST(PlugEdBank, LoadRefusesWhatIsNoCompleteBankAndChangesNothing) {
         EXPECT_EQ(chunkOf(*fixture.plug), bank);
         EXPECT_EQ(noticeOf(editorOf(fixture)), c.notice);
     }
+    // A good bank loads, and the notice goes.
+    dialog.answer(FileDialogOutcome::chosen, dir + "/good.slb");
+    writeFile(dir + "/good.slb", bank);
+    editorOf(fixture).press(kGUILoad);
+    EXPECT_EQ(noticeOf(editorOf(fixture)), "");
+    EXPECT_EQ(chunkOf(*fixture.plug), bank);
 }
 
 TEST(PlugEdBank, AFailedSaveKeepsTheOldBankWholeAndShowsANotice) {
@@ -109,10 +116,11 @@ TEST(PlugEdBank, AFailedSaveKeepsTheOldBankWholeAndShowsANotice) {
     EXPECT_EQ(noticeOf(editorOf(fixture)).rfind("Bank not saved: ", 0), 0u);
     EXPECT_EQ(folderEntries(dir), std::vector<std::string>{"old.slb"}); // no temporary left
 
-    // The same save with room replaces the old bank whole.
+    // The same save with room replaces the old bank whole, and the notice goes.
     dialog.answer(FileDialogOutcome::chosen, path);
     editorOf(fixture).press(kGUISave);
     EXPECT_EQ(fileText(path), chunkOf(*fixture.plug));
+    EXPECT_EQ(noticeOf(editorOf(fixture)), "");
 }
 
 TEST(PlugEdBank, WithoutADialogProgramTheFrameShowsANoticeAndStandardErrorHearsOnce) {
@@ -120,14 +128,15 @@ TEST(PlugEdBank, WithoutADialogProgramTheFrameShowsANoticeAndStandardErrorHearsO
     ASSERT_TRUE(fixture.openPage(2));
     const std::string bin = fixture.home.path("emptybin");
     ::mkdir(bin.c_str(), 0700);
-    const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
-    setenv("PATH", bin.c_str(), 1);
     const std::string before = chunkOf(*fixture.plug);
-    testing::internal::CaptureStderr();
-    editorOf(fixture).press(kGUILoad);
-    editorOf(fixture).press(kGUISave);
-    const std::string said = testing::internal::GetCapturedStderr();
-    setenv("PATH", oldPath.c_str(), 1);
+    std::string said;
+    {
+        ScopedEnvironment path("PATH", bin.c_str());
+        testing::internal::CaptureStderr();
+        editorOf(fixture).press(kGUILoad);
+        editorOf(fixture).press(kGUISave);
+        said = testing::internal::GetCapturedStderr();
+    }
     EXPECT_EQ(chunkOf(*fixture.plug), before);
     EXPECT_EQ(noticeOf(editorOf(fixture)), "No file dialog: install zenity or kdialog");
     // Once per process: this test's two presses, or an earlier test, said it.

@@ -4,6 +4,7 @@
 #include "platform/kit/CTextLabel.h"
 #include "tests/editor/PlugEdStateSupport.h"
 #include "tests/platform/x11/XvfbServer.h"
+#include "tests/support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,6 @@
 #include <dirent.h>
 #include <fstream>
 #include <iterator>
-#include <optional>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -30,30 +30,6 @@ using namespace plugedtest;
 namespace {
 
 constexpr auto kDialogTimeout = std::chrono::seconds(60);
-
-// Environment variables for one scope.
-class ScopedVariable {
-public:
-    ScopedVariable(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = std::string(old);
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedVariable() {
-        if (old_)
-            setenv(name_.c_str(), old_->c_str(), 1);
-        else
-            unsetenv(name_.c_str());
-    }
-    ScopedVariable(const ScopedVariable&) = delete;
-    ScopedVariable& operator=(const ScopedVariable&) = delete;
-
-private:
-    std::string name_;
-    std::optional<std::string> old_;
-};
 
 bool hasProgram(const char* name) {
     const char* path = std::getenv("PATH");
@@ -176,21 +152,16 @@ void driveSaveDialog(const std::string& displayName, const std::string& path,
     XCloseDisplay(display);
 }
 
-std::string fileText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), {});
-}
-
 } // namespace
 
 TEST(PlugEdBankDialogX11, ZenitysSaveDialogDrivenByXTestSavesTheBankWhereTheUserTyped) {
     if (!hasProgram("zenity")) GTEST_SKIP() << "zenity is not installed (tools/deps.sh)";
     const std::string displayName = XvfbServer::display();
     ASSERT_FALSE(displayName.empty()) << XvfbServer::error();
-    ScopedVariable display("DISPLAY", displayName.c_str());
-    ScopedVariable noBridge("NO_AT_BRIDGE", "1");
-    ScopedVariable backend("GDK_BACKEND", "x11");
-    ScopedVariable wayland("WAYLAND_DISPLAY", nullptr);
+    ScopedEnvironment display("DISPLAY", displayName.c_str());
+    ScopedEnvironment noBridge("NO_AT_BRIDGE", "1");
+    ScopedEnvironment backend("GDK_BACKEND", "x11");
+    ScopedEnvironment wayland("WAYLAND_DISPLAY", nullptr);
 
     EditorPlug fixture(&StateEd::create);
     ASSERT_TRUE(fixture.openPage(0));

@@ -1,46 +1,20 @@
 #include "tests/editor/PlugEdValuesTestSupport.h"
 
+#include "tests/editor/PlugEdStateSupport.h"
+
 #include "editor/EQGraph.h"
 #include "platform/kit/CKickButton.h"
 #include "platform/kit/COptionMenu.h"
 #include "platform/kit/CTextEdit.h"
-#include "platform/os/FileDialog.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 using namespace edvalues;
 
 namespace {
-
-// Answers every dialog with one path, and counts them.
-class ScriptedDialog : public os::FileDialogService {
-public:
-    explicit ScriptedDialog(std::string chosen) : path(std::move(chosen)) {
-        os::setFileDialogService(this);
-    }
-    ~ScriptedDialog() override { os::setFileDialogService(nullptr); }
-    ScriptedDialog(const ScriptedDialog&) = delete;
-    ScriptedDialog& operator=(const ScriptedDialog&) = delete;
-    os::FileDialogOutcome show(const os::FileDialogRequest&, char* out,
-                               std::size_t size) noexcept override {
-        ++shown;
-        std::snprintf(out, size, "%s", path.c_str());
-        return os::FileDialogOutcome::chosen;
-    }
-    std::string path;
-    int shown = 0;
-};
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 std::string programName(Plug& plug) {
     char name[64] = {};
@@ -193,14 +167,12 @@ const ActionCase kActions[] = {
      }},
     {"BankSaveWritesTheBankChunk", kGUISave, 1.0f, noSetup,
      [](ValuesFixture& f, CControl&) {
-         void* data = nullptr;
-         const std::int32_t size = f.plug->getChunk(&data, false);
-         ASSERT_GT(size, 0);
-         EXPECT_EQ(readFile(bankPath(f)),
-                   std::string(static_cast<const char*>(data), static_cast<std::size_t>(size)));
+         const std::string bank = plugedtest::chunkOf(*f.plug);
+         ASSERT_FALSE(bank.empty());
+         EXPECT_EQ(plugedtest::fileText(bankPath(f)), bank);
      }},
     {"BankSaveActsOnlyOnOne", kGUISave, 0.0f, noSetup,
-     [](ValuesFixture& f, CControl&) { EXPECT_TRUE(readFile(bankPath(f)).empty()); }},
+     [](ValuesFixture& f, CControl&) { EXPECT_TRUE(plugedtest::fileText(bankPath(f)).empty()); }},
     {"BankLoadAppliesTheFile", kGUILoad, 1.0f,
      [](ValuesFixture& f) {
          f.plug->setProgramName("Banked");
@@ -315,7 +287,8 @@ class GuiTagAction : public ValuesFixture, public ::testing::WithParamInterface<
 TEST_P(GuiTagAction, DoesWhatItsTagMeans) {
     ASSERT_NE(ed, nullptr);
     const ActionCase& c = GetParam();
-    ScriptedDialog dialog(bankPath(*this));
+    plugedtest::ScriptedFileDialog dialog;
+    dialog.answer(os::FileDialogOutcome::chosen, bankPath(*this));
     emptyPage();
     CControl* control =
         place(c.make ? c.make(*this, c.tag) : new CountingControl(kRect, ed, c.tag));
@@ -323,7 +296,8 @@ TEST_P(GuiTagAction, DoesWhatItsTagMeans) {
     host.calls.clear();
     change(*control, c.value);
     c.check(*this, *control);
-    EXPECT_EQ(dialog.shown, (c.tag == kGUISave || c.tag == kGUILoad) && c.value == 1.0f ? 1 : 0);
+    const bool bankAction = (c.tag == kGUISave || c.tag == kGUILoad) && c.value == 1.0f;
+    EXPECT_EQ(dialog.asked.size(), bankAction ? 1u : 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Editor, GuiTagAction, ::testing::ValuesIn(kActions), caseName<ActionCase>);

@@ -66,7 +66,10 @@ TEST_P(TextEntry, SetsThePlainValueOrNothing) {
     const TextCase& c = GetParam();
     const float before = plug->getParameter(c.tag);
     const std::string saved = std::setlocale(LC_NUMERIC, nullptr);
-    std::setlocale(LC_NUMERIC, "de_DE.UTF-8"); // a decimal comma, when the machine has one
+    // A decimal comma, when the machine has the locale (the test environment provides it).
+    if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) {
+        EXPECT_STREQ(std::localeconv()->decimal_point, ",");
+    }
     host.calls.clear();
     ed->textToParameter(c.tag, c.text, c.asNote);
     std::setlocale(LC_NUMERIC, saved.c_str());

@@ -159,6 +159,10 @@ TEST_F(SetupDraw, StoreWithoutPreferencesSelectsNoBox) {
         EXPECT_FALSE(shown.empty()) << tab;
         for (const DrawCall& box : shown) EXPECT_FALSE(box.selected) << tab << " " << box.text;
     }
+    // The process-wide store holds preferences again for the tests after this one.
+    ASSERT_EQ(key.moveValue("globals-aside", "globals"), os::Status::ok);
+    globalPrefs().load();
+    EXPECT_EQ(globalPrefs().get("Meter Type"), 0);
 }
 
 // The credits tab has no rows; its texts stand where the first three rows put their names, the

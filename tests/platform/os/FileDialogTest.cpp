@@ -1,8 +1,10 @@
 #include "platform/os/FileDialog.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TempHome.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -19,30 +21,6 @@ namespace {
 using os::FileDialogMode;
 using os::FileDialogOutcome;
 using os::FileDialogRequest;
-
-// Sets an environment variable for one scope and puts the old value back.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = std::string(old);
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedEnv() {
-        if (old_)
-            setenv(name_.c_str(), old_->c_str(), 1);
-        else
-            unsetenv(name_.c_str());
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    std::string name_;
-    std::optional<std::string> old_;
-};
 
 // A throw-away home with a folder of dialog programs (the stub under the names asked for) as
 // the only PATH entry, and the stub's argument log.
@@ -85,14 +63,14 @@ protected:
     TempHome home;
     std::string bin;
     std::string log;
-    std::optional<ScopedEnv> path;
-    std::optional<ScopedEnv> logEnv;
+    std::optional<ScopedEnvironment> path;
+    std::optional<ScopedEnvironment> logEnv;
 };
 
 TEST_F(DialogFixture, ZenityGetsOneArgumentArrayPerModeAndItsLineIsThePath) {
     install("zenity");
     ::mkdir(home.path("home/Desktop").c_str(), 0700);
-    ScopedEnv answer("SOLVANTA_STUB_ANSWER", "/chosen/My bank.slb");
+    ScopedEnvironment answer("SOLVANTA_STUB_ANSWER", "/chosen/My bank.slb");
     struct Case {
         FileDialogMode mode;
         const char* initialPath;
@@ -125,9 +103,29 @@ TEST_F(DialogFixture, ZenityGetsOneArgumentArrayPerModeAndItsLineIsThePath) {
     EXPECT_EQ(seen[1], cases[1].expected);
 }
 
+TEST_F(DialogFixture, AnOwnerWindowAttachesTheDialogToIt) {
+    install("zenity");
+    install("kdialog");
+    ScopedEnvironment answer("SOLVANTA_STUB_ANSWER", "/a.slb");
+    FileDialogRequest request;
+    request.ownerWindow = reinterpret_cast<void*>(std::uintptr_t{0x3a00007});
+    char out[32];
+    EXPECT_EQ(show(request, out, sizeof out), FileDialogOutcome::chosen);
+    ASSERT_EQ(::unlink((bin + "/zenity").c_str()), 0);
+    EXPECT_EQ(show(request, out, sizeof out), FileDialogOutcome::chosen);
+    const auto seen = runs();
+    ASSERT_EQ(seen.size(), 2u);
+    const std::vector<std::string> zenity = {"zenity", "--file-selection", "--attach=0x3a00007",
+                                             "--modal"};
+    const std::vector<std::string> kdialog = {"kdialog", "--attach=0x3a00007", "--getopenfilename",
+                                              "."};
+    EXPECT_EQ(seen[0], zenity);
+    EXPECT_EQ(seen[1], kdialog);
+}
+
 TEST_F(DialogFixture, KdialogServesWhenZenityIsMissing) {
     install("kdialog");
-    ScopedEnv answer("SOLVANTA_STUB_ANSWER", "/b.slb");
+    ScopedEnvironment answer("SOLVANTA_STUB_ANSWER", "/b.slb");
     FileDialogRequest request;
     request.mode = FileDialogMode::load;
     request.title = "Select preset file";
@@ -154,7 +152,7 @@ TEST_F(DialogFixture, TitleAndPathReachTheProgramAsTextAndRunNothing) {
     request.title = title.c_str();
     request.initialPath = start.c_str();
     char out[64];
-    ScopedEnv answer("SOLVANTA_STUB_ANSWER", "/x.slb");
+    ScopedEnvironment answer("SOLVANTA_STUB_ANSWER", "/x.slb");
     EXPECT_EQ(show(request, out, sizeof out), FileDialogOutcome::chosen);
     const auto seen = runs();
     ASSERT_EQ(seen.size(), 1u);
@@ -168,8 +166,8 @@ TEST_F(DialogFixture, TitleAndPathReachTheProgramAsTextAndRunNothing) {
 TEST_F(DialogFixture, TheDialogGetsNoneOfTheHostsOpenFiles) {
     install("zenity");
     const std::string fdList = home.path("fds");
-    ScopedEnv fds("SOLVANTA_STUB_FDS", fdList.c_str());
-    ScopedEnv answer("SOLVANTA_STUB_ANSWER", "/x.slb");
+    ScopedEnvironment fds("SOLVANTA_STUB_FDS", fdList.c_str());
+    ScopedEnvironment answer("SOLVANTA_STUB_ANSWER", "/x.slb");
     // A descriptor a host opened without close-on-exec.
     const int hostFile = ::open("/dev/null", O_RDONLY);
     ASSERT_GE(hostFile, 3);
@@ -184,7 +182,7 @@ TEST_F(DialogFixture, TheDialogGetsNoneOfTheHostsOpenFiles) {
 
 TEST_F(DialogFixture, AnOverlongAnswerIsCutInsideTheBufferAndRefused) {
     install("zenity");
-    ScopedEnv answer("SOLVANTA_STUB_ANSWER_BYTES", "100000");
+    ScopedEnvironment answer("SOLVANTA_STUB_ANSWER_BYTES", "100000");
     FileDialogRequest request;
     constexpr std::size_t kSize = 64;
     char guarded[kSize + 16];
@@ -194,7 +192,7 @@ TEST_F(DialogFixture, AnOverlongAnswerIsCutInsideTheBufferAndRefused) {
     EXPECT_EQ(std::string(guarded), std::string(kSize - 1, 'a'));
     for (std::size_t i = kSize; i < sizeof guarded; ++i) EXPECT_EQ(guarded[i], 'G') << i;
     // An answer of exactly the buffer's room is taken.
-    ScopedEnv fits("SOLVANTA_STUB_ANSWER_BYTES", "63");
+    ScopedEnvironment fits("SOLVANTA_STUB_ANSWER_BYTES", "63");
     EXPECT_EQ(show(request, guarded, kSize), FileDialogOutcome::chosen);
     EXPECT_EQ(std::strlen(guarded), kSize - 1);
 }
@@ -212,8 +210,8 @@ TEST_F(DialogFixture, ExitStatusAndAnswerGiveTheOutcome) {
         {"5", "/a.slb", FileDialogOutcome::failed},    {"-1", "/a.slb", FileDialogOutcome::failed},
     };
     for (const Case& c : cases) {
-        ScopedEnv code("SOLVANTA_STUB_EXIT", c.exitCode);
-        ScopedEnv answer("SOLVANTA_STUB_ANSWER", c.answer);
+        ScopedEnvironment code("SOLVANTA_STUB_EXIT", c.exitCode);
+        ScopedEnvironment answer("SOLVANTA_STUB_ANSWER", c.answer);
         char out[32];
         std::memset(out, 'x', sizeof out);
         EXPECT_EQ(show(FileDialogRequest{}, out, sizeof out), c.outcome) << c.exitCode;
@@ -231,7 +229,7 @@ TEST_F(DialogFixture, WithoutAProgramOnAbsolutePathFoldersTheOutcomeIsNoProgram)
     // A relative entry (here the current folder) is never searched.
     install("zenity");
     const std::string relative = "bin";
-    ScopedEnv pathEnv("PATH", relative.c_str());
+    ScopedEnvironment pathEnv("PATH", relative.c_str());
     char cwd[4096];
     ASSERT_NE(::getcwd(cwd, sizeof cwd), nullptr);
     ASSERT_EQ(::chdir(home.root().c_str()), 0);
@@ -275,7 +273,7 @@ TEST(FileDialog, HomeExpansionTable) {
     EXPECT_FALSE(os::expandHomePath("~/a", small, sizeof small));
     EXPECT_STREQ(small, "");
     EXPECT_FALSE(os::expandHomePath("/0123456789", small, sizeof small));
-    ScopedEnv noHome("HOME", nullptr);
+    ScopedEnvironment noHome("HOME", nullptr);
     char out[64];
     EXPECT_FALSE(os::expandHomePath("~/x", out, sizeof out));
     EXPECT_TRUE(os::expandHomePath("/x", out, sizeof out));
