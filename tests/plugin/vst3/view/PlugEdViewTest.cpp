@@ -143,3 +143,27 @@ TEST_F(PlugEdView, HoveringTheGraphSendsTheHostNothing) {
     EXPECT_TRUE(hovered) << "the sweep passed over a band handle";
     EXPECT_TRUE(handler.calls().empty());
 }
+
+// The editor stays with the plug-in: a second view after the first closed opens the same one,
+// on the page the first left.
+TEST_F(PlugEdView, ASecondViewReopensTheSameEditorOnItsPage) {
+    {
+        VST3Wrap::ControlScope scope(*wrap);
+        const int index = plugEd->findControlWithTag(kGUIPageChange, -1);
+        ASSERT_GE(index, 0);
+        CControl* tab = plugEd->getControl(index);
+        tab->setValue(1.0f); // page 1, "uigraph"
+        plugEd->valueChanged(tab);
+    }
+    ASSERT_TRUE(tick());
+    ASSERT_EQ(view->removed(), kResultOk);
+    EXPECT_EQ(view->release(), 0u);
+    view = createView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(asView(view)->getEditor(), plugEd);
+    plugFrame.clearResizes();
+    ASSERT_EQ(attach(view, plugFrame), kResultOk);
+    ASSERT_EQ(plugFrame.resizes().size(), 1u);
+    EXPECT_TRUE(sameSize(plugFrame.resizes()[0].rect, 760, PlugEd::kPageHeights[1]));
+    EXPECT_EQ(plugEd->getBuiltPage(), 1);
+}
