@@ -2,7 +2,9 @@
 # Heap of one Plug instance at the default FIR length (8k) and at 131072 taps, in a FIR mode
 # ("Linear Phase") and in "Digital", under heaptrack: peak, in-use heap right after the audio and
 # once the design worker has idled ("settled", about 1.5 s later), against the bytes the
-# setting's buffers need. Installs heaptrack when it is missing. Usage: tools/memory.sh <build dir>
+# setting's buffers need. Then the editor (tools/editor_memory): one open editor, the bitmaps all
+# editors share, and what 100 open/close cycles leave behind, with heaptrack's peak and the
+# bytes never freed. Installs heaptrack when it is missing. Usage: tools/memory.sh <build dir>
 set -eu
 build=${1:?usage: memory.sh <build dir>}
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -20,3 +22,10 @@ for setting in "4 1" "0 1" "4 3" "0 3" "2 3"; do
     heaptrack_print -f "$trace" 2>/dev/null | grep -E '^peak heap memory consumption|^peak RSS' || true
     rm -f "$home"/trace*
 done
+echo "editor"
+heaptrack -o "$home/trace" "$build/tools/editor_memory" 100 2>&1 |
+    grep -E '^(one open|shared by|the first|after)' || true
+trace=$(ls "$home"/trace* | head -n 1)
+heaptrack_print -f "$trace" 2>/dev/null |
+    grep -E '^peak heap memory consumption|^total memory leaked' || true
+rm -f "$home"/trace*
