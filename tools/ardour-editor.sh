@@ -15,13 +15,7 @@ source "$root/tools/deps.sh"
 solvanta_install_packages xvfb x11-apps x11-utils xdotool
 
 source "$root/tools/ardour/prepare.sh"
-status=0
-solvanta_ardour_prepare "$build" || status=$?
-if [ "$status" -eq 2 ]; then
-    echo "SKIP: the ardour package cannot be installed here; no editor test ran."
-    exit 0
-fi
-[ "$status" -eq 0 ] || exit 1
+solvanta_ardour_prepare_or_exit "$build" "editor test"
 work=$ardour_work
 shots=$build/ardour-editor
 rm -rf "$shots"

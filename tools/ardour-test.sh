@@ -9,13 +9,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build-ardour}
 
 source "$root/tools/ardour/prepare.sh"
-status=0
-solvanta_ardour_prepare "$build" || status=$?
-if [ "$status" -eq 2 ]; then
-    echo "SKIP: the ardour package cannot be installed here; no real-host test ran."
-    exit 0
-fi
-[ "$status" -eq 0 ] || exit 1
+solvanta_ardour_prepare_or_exit "$build" "real-host test"
 lua=$ardour_lua
 work=$ardour_work
 cache=$ardour_scan_result

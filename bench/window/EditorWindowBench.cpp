@@ -156,15 +156,18 @@ struct LocalWindow {
         editor->settle();
         return "";
     }
+    // open(), or the benchmark skipped with the reason.
+    bool openOrSkip(benchmark::State& state) {
+        const std::string failure = open();
+        if (failure.empty()) return true;
+        state.SkipWithError(failure.c_str());
+        return false;
+    }
 };
 
 void BM_WindowFullRedrawOfPage0WithBlit(benchmark::State& state) {
     LocalWindow local;
-    const std::string failure = local.open();
-    if (!failure.empty()) {
-        state.SkipWithError(failure.c_str());
-        return;
-    }
+    if (!local.openOrSkip(state)) return;
     CFrame* frame = local.editor->frame();
     for (auto _ : state) {
         frame->invalid();
@@ -178,11 +181,7 @@ void BM_WindowFullRedrawOfPage0WithBlit(benchmark::State& state) {
 // refreshes its displays at most once in 10 ms).
 void BM_WindowIdleTickAtRest(benchmark::State& state) {
     LocalWindow local;
-    const std::string failure = local.open();
-    if (!failure.empty()) {
-        state.SkipWithError(failure.c_str());
-        return;
-    }
+    if (!local.openOrSkip(state)) return;
     CFrame* frame = local.editor->frame();
     const long blitsBefore = local.window->blitCount();
     for (auto _ : state) {
@@ -201,11 +200,7 @@ void BM_WindowIdleTickAtRest(benchmark::State& state) {
 
 void BM_WindowBlitOfPage0(benchmark::State& state) {
     LocalWindow local;
-    const std::string failure = local.open();
-    if (!failure.empty()) {
-        state.SkipWithError(failure.c_str());
-        return;
-    }
+    if (!local.openOrSkip(state)) return;
     const CRect all(0, 0, kWidth, kHeights[0]);
     for (auto _ : state) {
         local.window->blit(all);

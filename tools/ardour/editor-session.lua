@@ -8,24 +8,8 @@
 local phase, folder = arg[1], arg[2]
 local name = "editor"
 
-local function fail(message)
-  print("FAIL: " .. message)
-  io.stdout:flush()
-  os.exit(1)
-end
-
-local function pass(message)
-  print("PASS: " .. message)
-  io.stdout:flush()
-end
-
-local function startEngine()
-  -- Release builds hide the dummy backend; the GUI is configured to run the same one.
-  ARDOUR.config():set_hide_dummy_backend(false)
-  if AudioEngine:set_backend("None (Dummy)", "", "") == nil then
-    fail("no \"None (Dummy)\" backend")
-  end
-end
+-- fail, pass, startEngine, from beside this script (Ardour's Lua tool sets no arg[0]).
+dofile(debug.getinfo(1, "S").source:match("^@(.*)/[^/]*$") .. "/common.lua")
 
 -- The plain value of the parameter with the label.
 local function value(proc, label)

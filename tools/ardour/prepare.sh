@@ -70,3 +70,16 @@ solvanta_ardour_prepare() {
         return 1
     fi
 }
+
+# solvanta_ardour_prepare, leaving the calling script: with status 0 and a SKIP line when Ardour
+# cannot be installed, with status 1 on a failure.
+#   solvanta_ardour_prepare_or_exit <build dir> <what the caller tests>
+solvanta_ardour_prepare_or_exit() {
+    local status=0
+    solvanta_ardour_prepare "$1" || status=$?
+    if [ "$status" -eq 2 ]; then
+        echo "SKIP: the ardour package cannot be installed here; no $2 ran."
+        exit 0
+    fi
+    [ "$status" -eq 0 ] || exit 1
+}

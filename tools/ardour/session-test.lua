@@ -12,24 +12,8 @@ local kGainDb = 6.0   -- the output gain set from the host side
 local kSlot = 2       -- compare slot C, made current before the gain is set
 local kLinearPhase = 4 -- the mode with latency: a centred FIR
 
-local function fail(message)
-  print("FAIL: " .. message)
-  io.stdout:flush()
-  os.exit(1)
-end
-
-local function pass(message)
-  print("PASS: " .. message)
-  io.stdout:flush()
-end
-
-local function startEngine()
-  -- Release builds hide the dummy backend; it runs the session without any sound card.
-  ARDOUR.config():set_hide_dummy_backend(false)
-  if AudioEngine:set_backend("None (Dummy)", "", "") == nil then
-    fail("no \"None (Dummy)\" backend")
-  end
-end
+-- fail, pass, startEngine, from beside this script (Ardour's Lua tool sets no arg[0]).
+dofile(debug.getinfo(1, "S").source:match("^@(.*)/[^/]*$") .. "/common.lua")
 
 -- Lets the engine run some cycles, then waits for the plug-in's 10 ms timer as well.
 local function runAudio(cycles)

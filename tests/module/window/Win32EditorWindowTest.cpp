@@ -4,6 +4,7 @@
 // each resizeView.
 #include "tests/module/LoadedModule.h"
 #include "tests/module/window/HeadlessEditor.h"
+#include "tests/platform/win32/window/Win32WindowTestSupport.h"
 #include "tests/support/EditorViewHost.h"
 #include "tests/support/ImageCompare.h"
 
@@ -44,53 +45,25 @@ HWND makeParent(int x, int y, int width, int height) {
     return window;
 }
 
+// The window backend tests' message pump and screen capture (static members of their fixture).
+struct WindowTools : Win32WindowTest {
+    using Win32WindowTest::capture;
+    using Win32WindowTest::pumpUntil;
+};
+
 bool pumpUntil(const std::function<bool()>& done, int timeoutMs = 5000) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    for (;;) {
-        MSG message;
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&message);
-            DispatchMessageW(&message);
-        }
-        if (done()) return true;
-        if (std::chrono::steady_clock::now() >= end) return false;
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
-    }
+    return WindowTools::pumpUntil(done, std::chrono::milliseconds(timeoutMs));
 }
 
-// The window's client area as the screen holds it, through BitBlt into a top-down DIB.
+// The window's client area as the screen holds it (BitBlt into a top-down DIB).
 PngCodec::Image capture(HWND window) {
     PngCodec::Image image;
     RECT client{};
     if (!window || !GetClientRect(window, &client)) return image;
-    const int width = client.right - client.left;
-    const int height = client.bottom - client.top;
-    const HDC windowDc = GetDC(window);
-    if (!windowDc) return image;
-    const HDC memoryDc = CreateCompatibleDC(windowDc);
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    const HBITMAP dib = CreateDIBSection(windowDc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (memoryDc && dib && bits) {
-        const HGDIOBJ old = SelectObject(memoryDc, dib);
-        if (BitBlt(memoryDc, 0, 0, width, height, windowDc, 0, 0, SRCCOPY)) {
-            GdiFlush();
-            const auto* bytes = static_cast<const std::uint8_t*>(bits);
-            image.width = width;
-            image.height = height;
-            image.pixels.assign(bytes, bytes + static_cast<std::size_t>(width) * height * 4);
-        }
-        SelectObject(memoryDc, old);
-    }
-    if (dib) DeleteObject(dib);
-    if (memoryDc) DeleteDC(memoryDc);
-    ReleaseDC(window, windowDc);
+    image.width = client.right - client.left;
+    image.height = client.bottom - client.top;
+    image.pixels = WindowTools::capture(window, image.width, image.height);
+    if (image.pixels.empty()) image = PngCodec::Image{};
     return image;
 }
 
