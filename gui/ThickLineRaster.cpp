@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -111,6 +112,59 @@ inline void blendPixel(std::uint8_t* pixel, const ThickLineRaster::Paint& paint,
     }
 }
 
+// count pixels down from `pixel`, stride bytes apart, each blended by the same k. The vector
+// form does blendPixel's integer steps on all three channels at once: (v - old) * k is below
+// 2^24 in magnitude, so its float product is exact and converts back to the same int; the
+// alpha lane has k = 0 and keeps its byte.
+void blendDown(std::uint8_t* pixel, std::ptrdiff_t stride, int count,
+               const ThickLineRaster::Paint& p, int k) {
+    if (k == 0) return;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i paint = _mm_setr_epi32(p.blue, p.green, p.red, 0);
+    const float fk = static_cast<float>(k);
+    const __m128 weight = _mm_setr_ps(fk, fk, fk, 0.0f);
+    for (int i = 0; i < count; ++i, pixel += stride) {
+        std::int32_t word;
+        std::memcpy(&word, pixel, 4);
+        const __m128i old =
+            _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(word), zero), zero);
+        const __m128i product =
+            _mm_cvttps_epi32(_mm_mul_ps(_mm_cvtepi32_ps(_mm_sub_epi32(paint, old)), weight));
+        const __m128i moved = _mm_add_epi32(old, _mm_srai_epi32(product, 16));
+        word = _mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(moved, zero), zero));
+        std::memcpy(pixel, &word, 4);
+    }
+#else
+    for (int i = 0; i < count; ++i, pixel += stride) blendPixel(pixel, p, k);
+#endif
+}
+
+// A rectangle one column wide: its first row, the rows between with their shared weight and its
+// last row, with the arithmetic of fillRectangle's runs for a run of one column.
+void fillColumn(const ThickLineRaster::Plane& plane, int col, float left, float right, float top,
+                float bottom, int r0, int r1, const ThickLineRaster::Paint& p) {
+    const float cl = static_cast<float>(col);
+    const float lo = std::max(left, cl);
+    const float hi = std::min(right, cl + 1.0f);
+    const auto rowWeight = [&](float top2, float bottom2) {
+        return weightOf(std::fabs(top2 * (lo - hi) + bottom2 * (hi - lo)) * 0.5f, p.opacity);
+    };
+    std::uint8_t* column = plane.pixels + 4 * col;
+    const std::ptrdiff_t stride = plane.stride;
+    const auto edgeRow = [&](int r) {
+        const float rowTop = static_cast<float>(r);
+        const float t = std::max(top, rowTop) - rowTop;
+        const float b = std::min(bottom, rowTop + 1.0f) - rowTop;
+        const int k = rowWeight(t + t, b + b);
+        if (k != 0) blendPixel(column + r * stride, p, k);
+    };
+    edgeRow(r0);
+    if (r1 - r0 > 2)
+        blendDown(column + (r0 + 1) * stride, stride, r1 - r0 - 2, p, rowWeight(0.0f, 2.0f));
+    if (r1 - r0 > 1) edgeRow(r1 - 1);
+}
+
 // Row r of the body, column by column (the paint already clamped).
 void fillRow(const ThickLineRaster::Plane& plane, const Point (&c)[4], const float (&slope)[4],
              const ThickLineRaster::Paint& p, int r) {
@@ -164,12 +218,13 @@ struct RowSegment {
     V endBelow; // its end lies below the row: the polygon goes on along the bottom line
 };
 
-// The contribution of the edge a -> b (y from the row's top) to the column [left, right].
+// The contribution of the edge a -> b (y from the row's top) to the column [left, right]. With a
+// finite slope, xs == a.x gives a.y + 0 * slope = a.y, already within 0..1, so the start needs no
+// select; the end does (a.y + (b.x - a.x) * slope need not round to b.y).
 inline V trapezoid(V ax, V ay, V bx, V by, V slope, V left, V right) {
     const V zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f);
     const V xs = clampV(ax, left, right), xe = clampV(bx, left, right);
-    const V ys = select(_mm_cmpeq_ps(xs, ax), ay,
-                        clampV(_mm_add_ps(ay, _mm_mul_ps(_mm_sub_ps(xs, ax), slope)), zero, one));
+    const V ys = clampV(_mm_add_ps(ay, _mm_mul_ps(_mm_sub_ps(xs, ax), slope)), zero, one);
     const V ye = select(_mm_cmpeq_ps(xe, bx), by,
                         clampV(_mm_add_ps(ay, _mm_mul_ps(_mm_sub_ps(xe, ax), slope)), zero, one));
     return _mm_mul_ps(_mm_add_ps(ys, ye), _mm_sub_ps(xe, xs));
@@ -227,28 +282,30 @@ void fillBodyRows(const ThickLineRaster::Plane& plane, const Point (&c)[4], cons
             const V tBelow = _mm_cmpgt_ps(ty, bottom);
             g.startOut = _mm_or_ps(sAbove, _mm_cmpgt_ps(sy, bottom));
             const V endOut = _mm_or_ps(tAbove, tBelow);
-            const V sLine = select(sAbove, top, bottom), tLine = select(tAbove, top, bottom);
+            // The line a crossing lies on: top + 0 or top + 1 (= bottom, exactly).
+            const V sLine = _mm_add_ps(top, _mm_andnot_ps(sAbove, one));
+            const V tLine = _mm_add_ps(top, _mm_andnot_ps(tAbove, one));
             const V sCross =
                 clampV(_mm_add_ps(sx, _mm_mul_ps(_mm_sub_ps(sLine, sy), k)), nearX, farX);
             const V tCross =
                 clampV(_mm_add_ps(sx, _mm_mul_ps(_mm_sub_ps(tLine, sy), k)), nearX, farX);
             g.ax = select(g.startOut, sCross, sx);
-            g.ay = select(g.startOut, _mm_sub_ps(sLine, top), _mm_sub_ps(sy, top));
+            g.ay = _mm_sub_ps(select(g.startOut, sLine, sy), top);
             g.bx = select(endOut, tCross, tx);
-            g.by = select(endOut, _mm_sub_ps(tLine, top), _mm_sub_ps(ty, top));
+            g.by = _mm_sub_ps(select(endOut, tLine, ty), top);
             g.slope = _mm_div_ps(_mm_sub_ps(g.by, g.ay), _mm_sub_ps(g.bx, g.ax));
             g.sloped = _mm_andnot_ps(_mm_cmpeq_ps(g.ax, g.bx), g.present);
             const V magnitude = _mm_andnot_ps(_mm_set1_ps(-0.0f), g.slope);
             steep = _mm_or_ps(steep, _mm_andnot_ps(_mm_cmplt_ps(magnitude, inf), g.sloped));
             g.endBelow = _mm_and_ps(g.present, tBelow);
-            // The row polygon's points: a crossing where the edge enters, and its end.
+            // The row polygon's points: a crossing where the edge enters, and its end. Its x
+            // range may take a as well where the edge starts inside: a is then the previous
+            // edge's end.
             const V entry = _mm_and_ps(g.present, g.startOut);
             points = _mm_sub_epi32(points, _mm_castps_si128(g.present));
             points = _mm_sub_epi32(points, _mm_castps_si128(entry));
-            minX = _mm_min_ps(minX, select(entry, g.ax, inf));
-            maxX = _mm_max_ps(maxX, select(entry, g.ax, negInf));
-            minX = _mm_min_ps(minX, select(g.present, g.bx, inf));
-            maxX = _mm_max_ps(maxX, select(g.present, g.bx, negInf));
+            minX = _mm_min_ps(minX, select(g.present, _mm_min_ps(g.ax, g.bx), inf));
+            maxX = _mm_max_ps(maxX, select(g.present, _mm_max_ps(g.ax, g.bx), negInf));
         }
         // An edge narrower than a float step has an infinite slope, and a column it misses would
         // get 0 * infinity where the scalar routine skips it: those rows go the scalar way.
@@ -353,6 +410,10 @@ void ThickLineRaster::fillRectangle(const Plane& plane, float left, float right,
     int r0 = 0, r1 = 0, c0 = 0, c1 = 0;
     if (!cellRange(top, bottom, plane.height, r0, r1)) return;
     if (!cellRange(left, right, plane.width, c0, c1)) return;
+    if (c1 - c0 == 1) {
+        fillColumn(plane, c0, left, right, top, bottom, r0, r1, p);
+        return;
+    }
     // A pixel's area depends on its row only through the two edges' y in it. Every row r strictly
     // between the first and the last lies wholly inside [top, bottom] (r >= floor(top) + 1 > top
     // and r + 1 <= ceil(bottom) - 1 < bottom), so t = 0 and b = 1 there exactly: those rows share
@@ -390,12 +451,8 @@ void ThickLineRaster::fillRectangle(const Plane& plane, float left, float right,
             rowWeights(0.0f, 2.0f);
             const std::ptrdiff_t stride = plane.stride;
             std::uint8_t* first = plane.pixels + static_cast<std::ptrdiff_t>(r0 + 1) * stride;
-            for (int i = 0; i < count; ++i) {
-                const int k = weights[i];
-                if (k == 0) continue;
-                std::uint8_t* pixel = first + 4 * (run + i);
-                for (int r = r0 + 1; r < r1 - 1; ++r, pixel += stride) blendPixel(pixel, p, k);
-            }
+            for (int i = 0; i < count; ++i)
+                blendDown(first + 4 * (run + i), stride, r1 - r0 - 2, p, weights[i]);
         }
         if (r1 - r0 > 1) edgeRow(r1 - 1);
     }

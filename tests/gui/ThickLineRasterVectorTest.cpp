@@ -81,11 +81,12 @@ std::vector<std::uint8_t> randomPixels(Randoms& r, int w, int h) {
         if (vector[i] != plain[i]) {
             const int pixel = static_cast<int>(i / 4);
             return ::testing::AssertionFailure()
-                   << "surface " << w << " x " << h << ", pixel " << pixel % w << ", " << pixel / w << " byte " << i % 4 << ": "
-                   << int(vector[i]) << " against " << int(plain[i]) << "; corners (" << b.c[0].x
-                   << ", " << b.c[0].y << ") (" << b.c[1].x << ", " << b.c[1].y << ") (" << b.c[2].x
-                   << ", " << b.c[2].y << ") (" << b.c[3].x << ", " << b.c[3].y << ") slopes "
-                   << b.slope[0] << " " << b.slope[1] << " " << b.slope[2] << " " << b.slope[3];
+                   << "surface " << w << " x " << h << ", pixel " << pixel % w << ", " << pixel / w
+                   << " byte " << i % 4 << ": " << int(vector[i]) << " against " << int(plain[i])
+                   << "; corners (" << b.c[0].x << ", " << b.c[0].y << ") (" << b.c[1].x << ", "
+                   << b.c[1].y << ") (" << b.c[2].x << ", " << b.c[2].y << ") (" << b.c[3].x << ", "
+                   << b.c[3].y << ") slopes " << b.slope[0] << " " << b.slope[1] << " "
+                   << b.slope[2] << " " << b.slope[3];
         }
     return ::testing::AssertionSuccess();
 }
@@ -155,6 +156,41 @@ TEST(ThickLineRasterVector, TallAndWideBodiesGiveThePlainRoutinesBytes) {
         const Body b = lineBody(k[0], k[1], k[2], k[3], k[4]);
         for (int repeat = 0; repeat < 4; ++repeat) ASSERT_TRUE(sameBytes(r, b, 70, 40));
     }
+}
+
+} // namespace
+
+namespace {
+
+// The rows between a column's first and last share one weight and are blended in vector form:
+// every old byte against every paint byte, at weights from 0 to 65536, against
+// old + (((v - old) * k) >> 16) computed here.
+TEST(ThickLineRasterVector, ColumnRunsBlendEveryByteAsTheIntegerFormula) {
+    const int weights[] = {0, 1, 255, 256, 4095, 16384, 32767, 32768, 40000, 65535, 65536};
+    constexpr int kRows = 258;
+    std::vector<std::uint8_t> pixels(4 * kRows);
+    for (int v = 0; v < 256; ++v)
+        for (int k : weights) {
+            for (int y = 0; y < kRows; ++y) {
+                const int old = (y + v) & 255;
+                pixels[4 * y] = static_cast<std::uint8_t>(old);
+                pixels[4 * y + 1] = static_cast<std::uint8_t>(255 - old);
+                pixels[4 * y + 2] = static_cast<std::uint8_t>(old ^ 0x5A);
+                pixels[4 * y + 3] = static_cast<std::uint8_t>(y);
+            }
+            const std::vector<std::uint8_t> before = pixels;
+            // Rows 1 .. 256 lie wholly inside; opacity k / 65536 is exact, so their weight is k.
+            ThickLineRaster::fillRectangle({pixels.data(), 1, kRows, 4}, 0, 1, 0.5f, 257.5f,
+                                           {v, 255 - v, v / 2, static_cast<float>(k) / 65536.0f});
+            const int paint[3] = {v / 2, 255 - v, v}; // blue, green, red
+            for (int y = 1; y < kRows - 1; ++y)
+                for (int ch = 0; ch < 4; ++ch) {
+                    const int old = before[4 * y + ch];
+                    const int want = ch == 3 ? old : old + (((paint[ch] - old) * k) >> 16);
+                    ASSERT_EQ(pixels[4 * y + ch], want)
+                        << "row " << y << " channel " << ch << " paint " << paint[ch] << " k " << k;
+                }
+        }
 }
 
 } // namespace
