@@ -18,14 +18,23 @@ using Point = ThickLineRaster::Point;
 constexpr float kFarX = 16777216.0f;
 
 // The first and one-past-last index of the cells that [lo, hi] touches, clipped to 0..count:
-// floor and ceil taken and clamped in float, so no out-of-range value is converted. False when
-// no cell is touched.
+// floor and ceil taken on the ends limited to [-1, count + 1] (the same cells, since floor and
+// ceil are monotone and the limits whole), so every conversion is in range and exact. False
+// when no cell is touched or an end is not a number.
 bool cellRange(float lo, float hi, int count, int& first, int& end) {
-    const float f = std::max(std::floor(lo), 0.0f);
-    const float e = std::min(std::ceil(hi), static_cast<float>(count));
+    if (!(lo == lo) || !(hi == hi)) return false;
+    const float limit = static_cast<float>(count) + 1.0f;
+    lo = std::clamp(lo, -1.0f, limit);
+    hi = std::clamp(hi, -1.0f, limit);
+    int f = static_cast<int>(lo); // truncation, then the step down for a negative fraction
+    if (static_cast<float>(f) > lo) --f;
+    int e = static_cast<int>(hi);
+    if (static_cast<float>(e) < hi) ++e;
+    f = std::max(f, 0);
+    e = std::min(e, count);
     if (!(f < e)) return false;
-    first = static_cast<int>(f);
-    end = static_cast<int>(e);
+    first = f;
+    end = e;
     return true;
 }
 
