@@ -197,13 +197,13 @@ void fillRow(const ThickLineRaster::Plane& plane, const Point (&c)[4], const flo
 }
 
 #if defined(__SSE2__)
-// The vector routine: four rows at a time, one lane a row, each lane doing the scalar routine's
-// float operations on its row in the same order, so that every pixel gets the same bytes. Where
-// the scalar routine branches (an edge that misses the row, a corner inside it, an edge that
-// misses a column) a lane computes both sides and selects; an edge that misses a column adds an
-// exact zero to its sum, which leaves |sum| unchanged. The min and max below are written with
-// their arguments in the order that gives std::min, std::max and std::clamp's results exactly
-// (_mm_min_ps(b, a) is std::min(a, b)).
+// The vector routine: four pixels at a time (of up to four rows), each lane doing the scalar
+// routine's float operations for its pixel in the same order, so that every pixel gets the same
+// bytes. Where the scalar routine branches (an edge that misses the row, a corner inside it, an
+// edge that misses a column) a lane computes both sides and selects; an edge that misses a
+// column adds an exact zero to its sum (the slopes being finite), which leaves |sum| unchanged.
+// The min and max below are written with their arguments in the order that gives std::min,
+// std::max and std::clamp's results exactly (_mm_min_ps(b, a) is std::min(a, b)).
 
 using V = __m128;
 
@@ -364,9 +364,9 @@ void fillBodyRows(const ThickLineRaster::Plane& plane, const Point (&c)[4], cons
                 const RowSegment& g = seg[e];
                 const V xs = clampV(g.bx, left, right);
                 const V xe = clampV(target[e], left, right);
-                const V along = _mm_add_ps(one, one);
-                sum =
-                    _mm_add_ps(sum, _mm_and_ps(g.endBelow, _mm_mul_ps(along, _mm_sub_ps(xe, xs))));
+                // (y_start + y_end) = 1 + 1 on the bottom line.
+                const V two = _mm_add_ps(one, one);
+                sum = _mm_add_ps(sum, _mm_and_ps(g.endBelow, _mm_mul_ps(two, _mm_sub_ps(xe, xs))));
                 if (e < 3) sum = _mm_add_ps(sum, part[e + 1]);
             }
             sum = _mm_add_ps(sum, _mm_and_ps(firstLast, part[0]));

@@ -40,8 +40,8 @@ public:
     static void fillBody(const Plane& plane, const Point (&c)[4], const float (&slope)[4],
                          const Paint& paint);
     // The same, one row and one column at a time in plain float arithmetic: the routine every
-    // target has, and the reference the vector routine (SSE2, four rows at a time) is tested
-    // against byte for byte.
+    // target has, and the reference the vector routine (SSE2, four pixels of up to four rows at a
+    // time) is tested against byte for byte.
     static void fillBodyScalar(const Plane& plane, const Point (&c)[4], const float (&slope)[4],
                                const Paint& paint);
 
