@@ -2,6 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -13,14 +18,23 @@ using Point = ThickLineRaster::Point;
 constexpr float kFarX = 16777216.0f;
 
 // The first and one-past-last index of the cells that [lo, hi] touches, clipped to 0..count:
-// floor and ceil taken and clamped in float, so no out-of-range value is converted. False when
-// no cell is touched.
+// floor and ceil taken on the ends limited to [-1, count + 1] (the same cells, since floor and
+// ceil are monotone and the limits whole), so every conversion is in range and exact. False
+// when no cell is touched or an end is not a number.
 bool cellRange(float lo, float hi, int count, int& first, int& end) {
-    const float f = std::max(std::floor(lo), 0.0f);
-    const float e = std::min(std::ceil(hi), static_cast<float>(count));
+    if (!(lo == lo) || !(hi == hi)) return false;
+    const float limit = static_cast<float>(count) + 1.0f;
+    lo = std::clamp(lo, -1.0f, limit);
+    hi = std::clamp(hi, -1.0f, limit);
+    int f = static_cast<int>(lo); // truncation, then the step down for a negative fraction
+    if (static_cast<float>(f) > lo) --f;
+    int e = static_cast<int>(hi);
+    if (static_cast<float>(e) < hi) ++e;
+    f = std::max(f, 0);
+    e = std::min(e, count);
     if (!(f < e)) return false;
-    first = static_cast<int>(f);
-    end = static_cast<int>(e);
+    first = f;
+    end = e;
     return true;
 }
 
@@ -107,14 +121,286 @@ inline void blendPixel(std::uint8_t* pixel, const ThickLineRaster::Paint& paint,
     }
 }
 
+// count pixels down from `pixel`, stride bytes apart, each blended by the same k. The vector
+// form does blendPixel's integer steps on all three channels at once: (v - old) * k is below
+// 2^24 in magnitude, so its float product is exact and converts back to the same int; the
+// alpha lane has k = 0 and keeps its byte.
+void blendDown(std::uint8_t* pixel, std::ptrdiff_t stride, int count,
+               const ThickLineRaster::Paint& p, int k) {
+    if (k == 0) return;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i paint = _mm_setr_epi32(p.blue, p.green, p.red, 0);
+    const float fk = static_cast<float>(k);
+    const __m128 weight = _mm_setr_ps(fk, fk, fk, 0.0f);
+    for (int i = 0; i < count; ++i, pixel += stride) {
+        std::int32_t word;
+        std::memcpy(&word, pixel, 4);
+        const __m128i old =
+            _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(word), zero), zero);
+        const __m128i product =
+            _mm_cvttps_epi32(_mm_mul_ps(_mm_cvtepi32_ps(_mm_sub_epi32(paint, old)), weight));
+        const __m128i moved = _mm_add_epi32(old, _mm_srai_epi32(product, 16));
+        word = _mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(moved, zero), zero));
+        std::memcpy(pixel, &word, 4);
+    }
+#else
+    for (int i = 0; i < count; ++i, pixel += stride) blendPixel(pixel, p, k);
+#endif
+}
+
+// A rectangle one column wide: its first row, the rows between with their shared weight and its
+// last row, with the arithmetic of fillRectangle's runs for a run of one column.
+void fillColumn(const ThickLineRaster::Plane& plane, int col, float left, float right, float top,
+                float bottom, int r0, int r1, const ThickLineRaster::Paint& p) {
+    const float cl = static_cast<float>(col);
+    const float lo = std::max(left, cl);
+    const float hi = std::min(right, cl + 1.0f);
+    const auto rowWeight = [&](float top2, float bottom2) {
+        return weightOf(std::fabs(top2 * (lo - hi) + bottom2 * (hi - lo)) * 0.5f, p.opacity);
+    };
+    std::uint8_t* column = plane.pixels + 4 * col;
+    const std::ptrdiff_t stride = plane.stride;
+    const auto edgeRow = [&](int r) {
+        const float rowTop = static_cast<float>(r);
+        const float t = std::max(top, rowTop) - rowTop;
+        const float b = std::min(bottom, rowTop + 1.0f) - rowTop;
+        const int k = rowWeight(t + t, b + b);
+        if (k != 0) blendPixel(column + r * stride, p, k);
+    };
+    edgeRow(r0);
+    if (r1 - r0 > 2)
+        blendDown(column + (r0 + 1) * stride, stride, r1 - r0 - 2, p, rowWeight(0.0f, 2.0f));
+    if (r1 - r0 > 1) edgeRow(r1 - 1);
+}
+
+// Row r of the body, column by column (the paint already clamped).
+void fillRow(const ThickLineRaster::Plane& plane, const Point (&c)[4], const float (&slope)[4],
+             const ThickLineRaster::Paint& p, int r) {
+    Point poly[8];
+    const int n = clipToRow(c, slope, static_cast<float>(r), poly);
+    if (n < 3) return;
+    float minX = poly[0].x, maxX = poly[0].x;
+    for (int i = 1; i < n; ++i) {
+        minX = std::min(minX, poly[i].x);
+        maxX = std::max(maxX, poly[i].x);
+    }
+    int c0 = 0, c1 = 0;
+    if (!cellRange(minX, maxX, plane.width, c0, c1)) return;
+    Edge edges[8];
+    const int m = edgesOf(poly, n, edges);
+    std::uint8_t* row = plane.pixels + static_cast<std::ptrdiff_t>(r) * plane.stride;
+    for (int col = c0; col < c1; ++col) {
+        const int k = weightOf(columnArea(edges, m, static_cast<float>(col)), p.opacity);
+        if (k != 0) blendPixel(row + 4 * col, p, k);
+    }
+}
+
+#if defined(__SSE2__)
+// The vector routine: four pixels at a time (of up to four rows), each lane doing the scalar
+// routine's float operations for its pixel in the same order, so that every pixel gets the same
+// bytes. Where the scalar routine branches (an edge that misses the row, a corner inside it, an
+// edge that misses a column) a lane computes both sides and selects; an edge that misses a
+// column adds an exact zero to its sum (the slopes being finite), which leaves |sum| unchanged.
+// The min and max below are written with their arguments in the order that gives std::min,
+// std::max and std::clamp's results exactly (_mm_min_ps(b, a) is std::min(a, b)).
+
+using V = __m128;
+
+inline V select(V mask, V yes, V no) {
+    return _mm_or_ps(_mm_and_ps(mask, yes), _mm_andnot_ps(mask, no));
+}
+inline V clampV(V v, V lo, V hi) {
+    return _mm_max_ps(lo, _mm_min_ps(hi, v));
+}
+inline V notV(V mask) {
+    return _mm_xor_ps(mask, _mm_castsi128_ps(_mm_set1_epi32(-1)));
+}
+
+// A body edge's part inside each lane's row: from a to b (row-relative y), its slope for the
+// column sums, and whether it is an edge of the row polygon at all.
+struct RowSegment {
+    V ax, ay, bx, by, slope;
+    V present;  // the edge reaches the row
+    V sloped;   // present and a.x != b.x (vertical edges add nothing)
+    V startOut; // its start lies outside the row: a is a crossing (and a point of its own)
+    V endBelow; // its end lies below the row: the polygon goes on along the bottom line
+};
+
+// The contribution of the edge a -> b (y from the row's top) to the column [left, right]. With a
+// finite slope, xs == a.x gives a.y + 0 * slope = a.y, already within 0..1, so the start needs no
+// select; the end does (a.y + (b.x - a.x) * slope need not round to b.y).
+inline V trapezoid(V ax, V ay, V bx, V by, V slope, V left, V right) {
+    const V zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f);
+    const V xs = clampV(ax, left, right), xe = clampV(bx, left, right);
+    const V ys = clampV(_mm_add_ps(ay, _mm_mul_ps(_mm_sub_ps(xs, ax), slope)), zero, one);
+    const V ye = select(_mm_cmpeq_ps(xe, bx), by,
+                        clampV(_mm_add_ps(ay, _mm_mul_ps(_mm_sub_ps(xe, ax), slope)), zero, one));
+    return _mm_mul_ps(_mm_add_ps(ys, ye), _mm_sub_ps(xe, xs));
+}
+
+// Floor and ceiling to int of values within the int range.
+inline __m128i floorToInt(V v) {
+    const __m128i t = _mm_cvttps_epi32(v);
+    return _mm_add_epi32(t, _mm_castps_si128(_mm_cmpgt_ps(_mm_cvtepi32_ps(t), v)));
+}
+inline __m128i ceilToInt(V v) {
+    const __m128i t = _mm_cvttps_epi32(v);
+    return _mm_sub_epi32(t, _mm_castps_si128(_mm_cmplt_ps(_mm_cvtepi32_ps(t), v)));
+}
+
+void fillBodyRows(const ThickLineRaster::Plane& plane, const Point (&c)[4], const float (&slope)[4],
+                  const ThickLineRaster::Paint& p, int r0, int r1) {
+    const V zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f);
+    const V farX = _mm_set1_ps(kFarX), nearX = _mm_set1_ps(-kFarX);
+    const V inf = _mm_set1_ps(INFINITY), negInf = _mm_set1_ps(-INFINITY);
+    const V opacity = _mm_set1_ps(p.opacity);
+    // Column limits are taken on values clamped to [-1, width + 1]: the same cells, and no
+    // conversion out of range.
+    const V lowest = _mm_set1_ps(-1.0f);
+    const V highest = _mm_set1_ps(static_cast<float>(plane.width) + 1.0f);
+    const __m128i width = _mm_set1_epi32(plane.width);
+    // Bodies of one or two rows (most of a graph's short segments) share the lanes out as
+    // two rows by two columns or one row by four; taller ones take four rows a lane each.
+    const int rows = r1 - r0;
+    const int shift = rows >= 3 ? 0 : (rows == 2 ? 1 : 2);
+    const int rowsPerGroup = 4 >> shift;
+    const __m128i lane = _mm_setr_epi32(0, 1, 2, 3);
+    const __m128i rowOfLane = _mm_and_si128(lane, _mm_set1_epi32(rowsPerGroup - 1));
+    const __m128i offsetOfLane = _mm_srli_epi32(lane, 2 - shift);
+    const int columnStep = 1 << shift;
+    for (int rg = r0; rg < r1; rg += rowsPerGroup) {
+        const V top = _mm_cvtepi32_ps(_mm_add_epi32(rowOfLane, _mm_set1_epi32(rg)));
+        const V bottom = _mm_add_ps(top, one);
+        const V inRange = _mm_castsi128_ps(_mm_cmplt_epi32(rowOfLane, _mm_set1_epi32(r1 - rg)));
+        RowSegment seg[4];
+        V steep = _mm_setzero_ps();
+        __m128i points = _mm_setzero_si128();
+        V minX = inf, maxX = negInf;
+        for (int e = 0; e < 4; ++e) {
+            const Point& sp = c[(e + 3) & 3];
+            const Point& tp = c[e];
+            const V sx = _mm_set1_ps(sp.x), sy = _mm_set1_ps(sp.y);
+            const V tx = _mm_set1_ps(tp.x), ty = _mm_set1_ps(tp.y);
+            const V k = _mm_set1_ps(slope[e]);
+            const V lowY = _mm_set1_ps(std::min(sp.y, tp.y));
+            const V highY = _mm_set1_ps(std::max(sp.y, tp.y));
+            RowSegment& g = seg[e];
+            g.present = notV(_mm_or_ps(_mm_cmpgt_ps(lowY, bottom), _mm_cmplt_ps(highY, top)));
+            const V sAbove = _mm_cmplt_ps(sy, top), tAbove = _mm_cmplt_ps(ty, top);
+            const V tBelow = _mm_cmpgt_ps(ty, bottom);
+            g.startOut = _mm_or_ps(sAbove, _mm_cmpgt_ps(sy, bottom));
+            const V endOut = _mm_or_ps(tAbove, tBelow);
+            // The line a crossing lies on: top + 0 or top + 1 (= bottom, exactly).
+            const V sLine = _mm_add_ps(top, _mm_andnot_ps(sAbove, one));
+            const V tLine = _mm_add_ps(top, _mm_andnot_ps(tAbove, one));
+            const V sCross =
+                clampV(_mm_add_ps(sx, _mm_mul_ps(_mm_sub_ps(sLine, sy), k)), nearX, farX);
+            const V tCross =
+                clampV(_mm_add_ps(sx, _mm_mul_ps(_mm_sub_ps(tLine, sy), k)), nearX, farX);
+            g.ax = select(g.startOut, sCross, sx);
+            g.ay = _mm_sub_ps(select(g.startOut, sLine, sy), top);
+            g.bx = select(endOut, tCross, tx);
+            g.by = _mm_sub_ps(select(endOut, tLine, ty), top);
+            g.slope = _mm_div_ps(_mm_sub_ps(g.by, g.ay), _mm_sub_ps(g.bx, g.ax));
+            g.sloped = _mm_andnot_ps(_mm_cmpeq_ps(g.ax, g.bx), g.present);
+            const V magnitude = _mm_andnot_ps(_mm_set1_ps(-0.0f), g.slope);
+            steep = _mm_or_ps(steep, _mm_andnot_ps(_mm_cmplt_ps(magnitude, inf), g.sloped));
+            g.endBelow = _mm_and_ps(g.present, tBelow);
+            // The row polygon's points: a crossing where the edge enters, and its end. Its x
+            // range may take a as well where the edge starts inside: a is then the previous
+            // edge's end.
+            const V entry = _mm_and_ps(g.present, g.startOut);
+            points = _mm_sub_epi32(points, _mm_castps_si128(g.present));
+            points = _mm_sub_epi32(points, _mm_castps_si128(entry));
+            minX = _mm_min_ps(minX, select(g.present, _mm_min_ps(g.ax, g.bx), inf));
+            maxX = _mm_max_ps(maxX, select(g.present, _mm_max_ps(g.ax, g.bx), negInf));
+        }
+        // An edge narrower than a float step has an infinite slope, and a column it misses would
+        // get 0 * infinity where the scalar routine skips it: those rows go the scalar way.
+        if (_mm_movemask_ps(_mm_and_ps(steep, inRange)) != 0) {
+            for (int r = rg; r < std::min(rg + rowsPerGroup, r1); ++r)
+                fillRow(plane, c, slope, p, r);
+            continue;
+        }
+        // Where an edge leaves through the bottom line, the polygon runs along it to the entry
+        // of the next edge that reaches the row; along the top line it adds nothing (y = 0).
+        V target[4];
+        for (int e = 0; e < 4; ++e) {
+            const RowSegment& n1 = seg[(e + 1) & 3];
+            const RowSegment& n2 = seg[(e + 2) & 3];
+            const RowSegment& n3 = seg[(e + 3) & 3];
+            target[e] = select(n1.present, n1.ax, select(n2.present, n2.ax, n3.ax));
+        }
+        // With the first edge's start inside the row, its part is the polygon's closing edge.
+        const V firstLast = notV(seg[0].startOut);
+        __m128i c0 = floorToInt(clampV(minX, lowest, highest));
+        c0 = _mm_and_si128(c0, _mm_cmpgt_epi32(c0, _mm_setzero_si128()));
+        __m128i c1 = ceilToInt(clampV(maxX, lowest, highest));
+        const __m128i wide = _mm_cmpgt_epi32(c1, width);
+        c1 = _mm_or_si128(_mm_and_si128(wide, width), _mm_andnot_si128(wide, c1));
+        const __m128i rowOk =
+            _mm_and_si128(_mm_castps_si128(inRange), _mm_cmpgt_epi32(points, _mm_set1_epi32(2)));
+        const __m128i start = _mm_add_epi32(c0, offsetOfLane);
+        alignas(16) int first[4], end[4], ok[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(first), start);
+        _mm_store_si128(reinterpret_cast<__m128i*>(end), c1);
+        _mm_store_si128(reinterpret_cast<__m128i*>(ok), rowOk);
+        int columns = 0;
+        for (int i = 0; i < 4; ++i)
+            if (ok[i]) columns = std::max(columns, end[i] - first[i]);
+        for (int j = 0; j < columns; j += columnStep) {
+            const __m128i col = _mm_add_epi32(start, _mm_set1_epi32(j));
+            const V left = _mm_cvtepi32_ps(col);
+            const V right = _mm_add_ps(left, one);
+            V part[4];
+            for (int e = 0; e < 4; ++e) {
+                const RowSegment& g = seg[e];
+                part[e] =
+                    _mm_and_ps(g.sloped, trapezoid(g.ax, g.ay, g.bx, g.by, g.slope, left, right));
+            }
+            V sum = _mm_add_ps(zero, _mm_andnot_ps(firstLast, part[0]));
+            for (int e = 0; e < 4; ++e) {
+                const RowSegment& g = seg[e];
+                const V xs = clampV(g.bx, left, right);
+                const V xe = clampV(target[e], left, right);
+                // (y_start + y_end) = 1 + 1 on the bottom line.
+                const V two = _mm_add_ps(one, one);
+                sum = _mm_add_ps(sum, _mm_and_ps(g.endBelow, _mm_mul_ps(two, _mm_sub_ps(xe, xs))));
+                if (e < 3) sum = _mm_add_ps(sum, part[e + 1]);
+            }
+            sum = _mm_add_ps(sum, _mm_and_ps(firstLast, part[0]));
+            // weightOf, lane by lane.
+            const V area = _mm_mul_ps(_mm_andnot_ps(_mm_set1_ps(-0.0f), sum), _mm_set1_ps(0.5f));
+            const V cover = _mm_and_ps(_mm_cmpgt_ps(area, zero), _mm_min_ps(one, area));
+            const V scaled = _mm_mul_ps(_mm_mul_ps(cover, opacity), _mm_set1_ps(65536.0f));
+            const __m128i full = _mm_castps_si128(_mm_cmpge_ps(scaled, _mm_set1_ps(65536.0f)));
+            __m128i k = _mm_cvttps_epi32(_mm_min_ps(_mm_set1_ps(65536.0f), scaled));
+            k = _mm_or_si128(_mm_andnot_si128(full, k), _mm_and_si128(full, _mm_set1_epi32(65536)));
+            k = _mm_and_si128(k, _mm_castps_si128(_mm_cmpgt_ps(scaled, zero)));
+            k = _mm_and_si128(k, _mm_and_si128(rowOk, _mm_cmplt_epi32(col, c1)));
+            alignas(16) int weights[4];
+            _mm_store_si128(reinterpret_cast<__m128i*>(weights), k);
+            for (int i = 0; i < 4; ++i) {
+                if (weights[i] == 0) continue;
+                const int r = rg + (i & (rowsPerGroup - 1));
+                std::uint8_t* pixel = plane.pixels + static_cast<std::ptrdiff_t>(r) * plane.stride +
+                                      4 * (first[i] + j);
+                blendPixel(pixel, p, weights[i]);
+            }
+        }
+    }
+}
+#endif
+
 } // namespace
 
 int ThickLineRaster::weight(float coverage, float opacity) {
     return weightOf(coverage, opacity);
 }
 
-void ThickLineRaster::fillBody(const Plane& plane, const Point (&c)[4], const float (&slope)[4],
-                               const Paint& paint) {
+void ThickLineRaster::fillBodyScalar(const Plane& plane, const Point (&c)[4],
+                                     const float (&slope)[4], const Paint& paint) {
     if (!plane.pixels) return;
     const Paint p = {std::clamp(paint.red, 0, 255), std::clamp(paint.green, 0, 255),
                      std::clamp(paint.blue, 0, 255), paint.opacity};
@@ -122,25 +408,7 @@ void ThickLineRaster::fillBody(const Plane& plane, const Point (&c)[4], const fl
     const float maxY = std::max(std::max(c[0].y, c[1].y), std::max(c[2].y, c[3].y));
     int r0 = 0, r1 = 0;
     if (!cellRange(minY, maxY, plane.height, r0, r1)) return;
-    for (int r = r0; r < r1; ++r) {
-        Point poly[8];
-        const int n = clipToRow(c, slope, static_cast<float>(r), poly);
-        if (n < 3) continue;
-        float minX = poly[0].x, maxX = poly[0].x;
-        for (int i = 1; i < n; ++i) {
-            minX = std::min(minX, poly[i].x);
-            maxX = std::max(maxX, poly[i].x);
-        }
-        int c0 = 0, c1 = 0;
-        if (!cellRange(minX, maxX, plane.width, c0, c1)) continue;
-        Edge edges[8];
-        const int m = edgesOf(poly, n, edges);
-        std::uint8_t* row = plane.pixels + static_cast<std::ptrdiff_t>(r) * plane.stride;
-        for (int col = c0; col < c1; ++col) {
-            const int k = weightOf(columnArea(edges, m, static_cast<float>(col)), p.opacity);
-            if (k != 0) blendPixel(row + 4 * col, p, k);
-        }
-    }
+    for (int r = r0; r < r1; ++r) fillRow(plane, c, slope, p, r);
 }
 
 void ThickLineRaster::fillRectangle(const Plane& plane, float left, float right, float top,
@@ -151,6 +419,10 @@ void ThickLineRaster::fillRectangle(const Plane& plane, float left, float right,
     int r0 = 0, r1 = 0, c0 = 0, c1 = 0;
     if (!cellRange(top, bottom, plane.height, r0, r1)) return;
     if (!cellRange(left, right, plane.width, c0, c1)) return;
+    if (c1 - c0 == 1) {
+        fillColumn(plane, c0, left, right, top, bottom, r0, r1, p);
+        return;
+    }
     // A pixel's area depends on its row only through the two edges' y in it. Every row r strictly
     // between the first and the last lies wholly inside [top, bottom] (r >= floor(top) + 1 > top
     // and r + 1 <= ceil(bottom) - 1 < bottom), so t = 0 and b = 1 there exactly: those rows share
@@ -188,13 +460,30 @@ void ThickLineRaster::fillRectangle(const Plane& plane, float left, float right,
             rowWeights(0.0f, 2.0f);
             const std::ptrdiff_t stride = plane.stride;
             std::uint8_t* first = plane.pixels + static_cast<std::ptrdiff_t>(r0 + 1) * stride;
-            for (int i = 0; i < count; ++i) {
-                const int k = weights[i];
-                if (k == 0) continue;
-                std::uint8_t* pixel = first + 4 * (run + i);
-                for (int r = r0 + 1; r < r1 - 1; ++r, pixel += stride) blendPixel(pixel, p, k);
-            }
+            for (int i = 0; i < count; ++i)
+                blendDown(first + 4 * (run + i), stride, r1 - r0 - 2, p, weights[i]);
         }
         if (r1 - r0 > 1) edgeRow(r1 - 1);
     }
+}
+
+void ThickLineRaster::fillBody(const Plane& plane, const Point (&c)[4], const float (&slope)[4],
+                               const Paint& paint) {
+#if defined(__SSE2__)
+    // Infinite slopes (a caller's horizontal or vertical edge) can make not-a-number crossings,
+    // whose effects on the row limits only the scalar routine reproduces.
+    const bool finiteSlopes = std::isfinite(slope[0]) && std::isfinite(slope[1]) &&
+                              std::isfinite(slope[2]) && std::isfinite(slope[3]);
+    if (plane.pixels && finiteSlopes) {
+        const float minY = std::min(std::min(c[0].y, c[1].y), std::min(c[2].y, c[3].y));
+        const float maxY = std::max(std::max(c[0].y, c[1].y), std::max(c[2].y, c[3].y));
+        int r0 = 0, r1 = 0;
+        if (!cellRange(minY, maxY, plane.height, r0, r1)) return;
+        const Paint p = {std::clamp(paint.red, 0, 255), std::clamp(paint.green, 0, 255),
+                         std::clamp(paint.blue, 0, 255), paint.opacity};
+        fillBodyRows(plane, c, slope, p, r0, r1);
+        return;
+    }
+#endif
+    fillBodyScalar(plane, c, slope, paint);
 }

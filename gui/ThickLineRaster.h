@@ -39,6 +39,11 @@ public:
     // (used where an edge crosses a row's top or bottom line). Corners must be finite.
     static void fillBody(const Plane& plane, const Point (&c)[4], const float (&slope)[4],
                          const Paint& paint);
+    // The same, one row and one column at a time in plain float arithmetic: the routine every
+    // target has, and the reference the vector routine (SSE2, four pixels of up to four rows at a
+    // time) is tested against byte for byte.
+    static void fillBodyScalar(const Plane& plane, const Point (&c)[4], const float (&slope)[4],
+                               const Paint& paint);
 
     // The rectangle [left, right] x [top, bottom]; empty when left >= right or top >= bottom.
     static void fillRectangle(const Plane& plane, float left, float right, float top, float bottom,
