@@ -79,8 +79,15 @@ XML
 xvfb_pid=
 gui_pid=
 stop() {
-    [ -n "$gui_pid" ] && kill "$gui_pid" 2>/dev/null && wait "$gui_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+    set +e
+    if [ -n "$gui_pid" ]; then
+        kill "$gui_pid" 2>/dev/null
+        wait "$gui_pid" 2>/dev/null
+    fi
+    if [ -n "$xvfb_pid" ]; then
+        kill "$xvfb_pid" 2>/dev/null
+        wait "$xvfb_pid" 2>/dev/null
+    fi
     rm -rf "$work"
 }
 trap stop EXIT
@@ -107,7 +114,7 @@ wait_for() {
 }
 # The id of the first window of the tree whose line matches the pattern.
 window_matching() {
-    xwininfo -root -tree 2>/dev/null | grep -E "$1" | head -n 1 | awk '{print $1}'
+    xwininfo -root -tree 2>/dev/null | awk -v pattern="$1" '$0 ~ pattern {print $1; exit}'
 }
 has_window() { [ -n "$(window_matching "$1")" ]; }
 # Ardour's message boxes have no title: a Return over one presses its default button.

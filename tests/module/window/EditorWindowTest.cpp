@@ -90,8 +90,9 @@ TEST_F(X11EditorFixture, TheHostsRunLoopCarriesTheWindowAndTheTickOnItsThread) {
     EXPECT_EQ(loop().timerCount(), 1u);
     EXPECT_EQ(loop().timerInterval(), 10u);
     loop().runFor(200);
-    // 200 ms of 10 ms ticks on a loaded machine: well above none, never above the period.
-    EXPECT_GE(loop().ticks(), 5);
+    // 200 ms of 10 ms ticks, also on a loaded machine under a sanitizer: well above none, never
+    // above the period.
+    EXPECT_GE(loop().ticks(), 3);
     EXPECT_LE(loop().ticks(), 21);
     viewHost.close();
     EXPECT_EQ(loop().eventHandlerCount(), 0u);

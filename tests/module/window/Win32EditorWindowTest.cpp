@@ -13,6 +13,7 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <thread>
 
 using namespace vst3;
 
@@ -166,4 +167,33 @@ TEST_F(Win32EditorWindowTest, EveryPageShowsWhatTheHeadlessEditorDrawsAndTheHost
     }
     viewHost.close();
     EXPECT_EQ(child(), nullptr) << "the plug-in's window outlived its view";
+}
+
+// Band 1's gain knob on page 0 (its sheet at x 177 of the band row at y 365, the knob at 15, 8,
+// 30 x 30) dragged 40 pixels up through the window's own mouse messages.
+TEST_F(Win32EditorWindowTest, AKnobDraggedInTheWindowIsOneGestureOnTheUIThread) {
+    ASSERT_EQ(viewHost.open(parent), kResultOk);
+    ASSERT_TRUE(pumpUntil([&] { return capture(child()).width == kWidth; }));
+    const int x = 177 + 15 + 15, y = 365 + 8 + 15;
+    const double before = value(kBand1Gain);
+    plugin.handler.clear();
+    PostMessageW(child(), WM_MOUSEMOVE, 0, pointParam(x, y));
+    PostMessageW(child(), WM_LBUTTONDOWN, MK_LBUTTON, pointParam(x, y));
+    for (int step = 1; step <= 8; ++step)
+        PostMessageW(child(), WM_MOUSEMOVE, MK_LBUTTON, pointParam(x, y - 5 * step));
+    PostMessageW(child(), WM_LBUTTONUP, 0, pointParam(x, y - 40));
+    pumpUntil([] { return false; }, 200);
+    EXPECT_GT(value(kBand1Gain), before + 0.05);
+    std::string calls;
+    for (const testhost::ComponentHandler::Call& c : plugin.handler.calls()) {
+        EXPECT_EQ(c.thread, std::this_thread::get_id());
+        if (c.id != static_cast<ParamID>(kBand1Gain)) continue;
+        calls += c.kind == testhost::ComponentHandler::Call::kBegin     ? 'b'
+                 : c.kind == testhost::ComponentHandler::Call::kPerform ? 'p'
+                                                                        : 'e';
+    }
+    ASSERT_GE(calls.size(), 3u) << calls;
+    EXPECT_EQ(calls.front(), 'b') << calls;
+    EXPECT_EQ(calls.back(), 'e') << calls;
+    EXPECT_EQ(calls.find_first_not_of('p', 1), calls.size() - 1) << calls;
 }
