@@ -125,7 +125,29 @@ void nVU::setLevels(float left, float right, int channelCount) {
         holdRight = levelRight;
         holdExpiry = nowSeconds() + kHoldSeconds;
     }
-    setDirty(true);
+    // The idle pass feeds the meter every 10 ms; a redraw (and its blit) only when the bars or
+    // markers move keeps a meter at rest from costing anything.
+    if (!drawnOnce || scaleDirty || !(picture() == drawn)) setDirty(true);
+}
+
+nVU::Picture nVU::picture() const {
+    float left = levelLeft, right = levelRight, holdL = holdLeft, holdR = holdRight;
+    if (holdMode != 1 && nowSeconds() > holdExpiry) {
+        holdL = left;
+        holdR = right;
+    }
+    if (channels == 1) {
+        right = left;
+        holdR = holdL;
+    }
+    Picture p;
+    p.barLeft = barTop(left);
+    p.barRight = barTop(right);
+    if (holdMode != 2) {
+        p.holdLeft = holdRow(holdL);
+        p.holdRight = holdRow(holdR);
+    }
+    return p;
 }
 
 const char* nVU::getReadoutText() {
@@ -274,6 +296,8 @@ void nVU::draw(CDrawContext* context) {
         }
         context->setOffset(savedOffset);
     }
+    drawn = picture();
+    drawnOnce = true;
     setDirty(false);
 }
 

@@ -88,6 +88,17 @@ private:
     void drawHalf(CDrawContext* context, CCoord from, CCoord to, int top);
     void drawHoldMarker(CDrawContext* context, int row, bool right);
 
+    // What a draw shows: the two bars' top rows and the hold markers' rows (-1: none).
+    struct Picture {
+        int barLeft = 0, barRight = 0, holdLeft = -1, holdRight = -1;
+        bool operator==(const Picture& other) const {
+            return barLeft == other.barLeft && barRight == other.barRight &&
+                   holdLeft == other.holdLeft && holdRight == other.holdRight;
+        }
+    };
+    // The picture a draw would make now, with an expired hold dropped and mono shown on both.
+    Picture picture() const;
+
     std::int32_t channels = 2;
     float levelLeft = 0.0f;
     float levelRight = 0.0f;
@@ -98,6 +109,8 @@ private:
     std::int32_t holdMode = 0;
     std::int64_t holdExpiry = 0;
     bool scaleDirty = true;
+    bool drawnOnce = false;
+    Picture drawn; // the last draw's
     char readoutText[32] = {};
     CDIB* backgroundImage;
     CDIB* litImage;

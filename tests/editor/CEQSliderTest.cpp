@@ -39,6 +39,9 @@ struct SliderFrame {
                            nullptr, BitmapCache::get(101), nullptr, CPoint(0, 0), kBottom);
         for (CEQSlider* s : {shift, gain, scale}) host.frame.addView(s);
     }
+    // No editor empties the cache here; the views keep their own references until the frame
+    // goes.
+    ~SliderFrame() { BitmapCache::freeAll(); }
     // The handle's middle, in frame coordinates.
     static CPoint middleOf(const CEQSlider& s) {
         const CRect h = s.handleRect();

@@ -278,3 +278,39 @@ TEST(nVU, ACopyDrawsTheSameAfterTheOriginalIsGone) {
     EXPECT_EQ(surfaceprobe::differences(before, m.backBuffer(), kW + 10), "");
     EXPECT_TRUE(m.frame.getView(0)->isTypeOf("nVU"));
 }
+
+// The editor feeds the meter every 10 ms; a meter at rest must not redraw (and blit) each time,
+// but every change of what it shows must: a bar moving, a hold rising, a hold expiring.
+TEST(nVU, FeedingTheSamePictureLeavesTheMeterCleanAndEveryVisibleChangeMarksIt) {
+    Meter m;
+    m.clock.nowMs = 1000;
+    m.meter->setLevels(0.5f, 0.25f, 2);
+    EXPECT_TRUE(m.meter->isDirty()); // never drawn
+    m.paint();
+    ASSERT_FALSE(m.meter->isDirty());
+
+    m.meter->setLevels(0.5f, 0.25f, 2);
+    EXPECT_FALSE(m.meter->isDirty()) << "same levels";
+    m.meter->setLevels(0.5f + 1e-7f, 0.25f, 2);
+    EXPECT_FALSE(m.meter->isDirty()) << "a change below one pixel row";
+
+    m.meter->setLevels(0.9f, 0.25f, 2);
+    EXPECT_TRUE(m.meter->isDirty()) << "the left bar and hold rise";
+    m.paint();
+    m.meter->setLevels(0.1f, 0.25f, 2);
+    EXPECT_TRUE(m.meter->isDirty()) << "the left bar falls below its hold";
+    m.paint();
+    m.meter->setLevels(0.1f, 0.25f, 2);
+    EXPECT_FALSE(m.meter->isDirty());
+
+    m.clock.nowMs = 7000; // the holds expire: their markers drop to the bars
+    m.meter->setLevels(0.1f, 0.25f, 2);
+    EXPECT_TRUE(m.meter->isDirty()) << "expired hold";
+    m.paint();
+    m.meter->setLevels(0.1f, 0.25f, 1);
+    EXPECT_TRUE(m.meter->isDirty()) << "mono shows the left level on both sides";
+    m.paint();
+    m.meter->setScale(2);
+    m.meter->setLevels(0.1f, 0.25f, 1);
+    EXPECT_TRUE(m.meter->isDirty()) << "a new scale";
+}

@@ -65,8 +65,9 @@ void HostRunLoop::runOnce(int maxWaitMs) {
         events = events_;
         const auto now = Clock::now();
         for (const TimerEntry& t : timers_) {
-            const auto left =
-                std::chrono::duration_cast<std::chrono::milliseconds>(t.due - now).count();
+            // Rounded up: a wait cut to 0 ms would spin through the last millisecond before a
+            // timer is due, and the loop would cost a tenth of a core for nothing.
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(t.due - now).count();
             waitMs = std::min(waitMs, static_cast<int>(std::max<long long>(0, left)));
         }
     }
