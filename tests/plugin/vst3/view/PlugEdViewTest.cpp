@@ -9,6 +9,8 @@
 #include "platform/kit/CControl.h"
 #include "platform/kit/CFrame.h"
 
+#include <cjson/cJSON.h>
+
 #include <string>
 
 using namespace vst3;
@@ -166,4 +168,43 @@ TEST_F(PlugEdView, ASecondViewReopensTheSameEditorOnItsPage) {
     ASSERT_EQ(plugFrame.resizes().size(), 1u);
     EXPECT_TRUE(sameSize(plugFrame.resizes()[0].rect, 760, PlugEd::kPageHeights[1]));
     EXPECT_EQ(plugEd->getBuiltPage(), 1);
+}
+
+// A host restores its saved state before it asks for the editor: the view is sized for the page
+// the state names before it is attached, so the host's window opens at that size.
+class PlugEdViewAfterState : public EditorViewFixture {
+protected:
+    PlugEdViewAfterState() { realEditor = true; }
+};
+
+TEST_F(PlugEdViewAfterState, AStateWithPage1SizesTheViewBeforeItOpens) {
+    testhost::MemoryStream saved;
+    ASSERT_EQ(wrap->getState(&saved), kResultOk);
+    std::string text = saved.data;
+    while (!text.empty() && text.back() == '\0') text.pop_back();
+    cJSON* root = cJSON_Parse(text.c_str());
+    ASSERT_NE(root, nullptr);
+    cJSON* settings = cJSON_GetObjectItemCaseSensitive(root, "settings");
+    ASSERT_NE(settings, nullptr) << "the editor's settings travel in the state";
+    cJSON_ReplaceItemInObjectCaseSensitive(settings, "currentPage", cJSON_CreateNumber(1));
+    char* printed = cJSON_PrintUnformatted(root);
+    cJSON_Delete(root);
+    ASSERT_NE(printed, nullptr);
+    testhost::MemoryStream state(std::string(printed) + '\0');
+    cJSON_free(printed);
+    ASSERT_EQ(wrap->setState(&state), kResultOk);
+
+    IPlugView* view = createView();
+    ASSERT_NE(view, nullptr);
+    ViewRect size{};
+    ASSERT_EQ(view->getSize(&size), kResultOk);
+    EXPECT_TRUE(sameSize(size, 760, 472));
+    ASSERT_EQ(attach(view, plugFrame), kResultOk);
+    ASSERT_FALSE(plugFrame.resizes().empty());
+    EXPECT_TRUE(sameSize(plugFrame.resizes()[0].rect, 760, 472));
+    auto* plugEd = dynamic_cast<PlugEd*>(wrap->getEffect()->getEditor());
+    ASSERT_NE(plugEd, nullptr);
+    EXPECT_EQ(plugEd->getBuiltPage(), 1);
+    view->removed();
+    view->release();
 }
