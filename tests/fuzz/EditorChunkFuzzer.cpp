@@ -12,12 +12,12 @@
 #include "editor/PlugEd.h"
 #include "plugin/GlobalPrefs.h"
 #include "plugin/Plug.h"
+#include "tests/fuzz/FuzzScratchHome.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ftw.h>
 #include <memory>
 #include <string>
 
@@ -69,15 +69,6 @@ struct Instance {
     PlugEd* editor = nullptr;
 };
 
-int removeEntry(const char* path, const struct stat*, int, FTW*) {
-    return std::remove(path);
-}
-
-std::string& scratchHome() {
-    static std::string home;
-    return home;
-}
-
 struct Fixture {
     Instance first, second;
     std::string fresh;
@@ -98,13 +89,7 @@ Fixture& fixture() {
 
 // The instances read and write their preferences and banks: in a folder of the run's own.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    char pattern[] = "/tmp/solvanta-editor-fuzz-XXXXXX";
-    if (!mkdtemp(pattern)) fail("mkdtemp failed");
-    scratchHome() = pattern;
-    setenv("HOME", pattern, 1);
-    setenv("XDG_CONFIG_HOME", (scratchHome() + "/config").c_str(), 1);
-    setenv("XDG_DATA_HOME", (scratchHome() + "/data").c_str(), 1);
-    std::atexit([] { nftw(scratchHome().c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS); });
+    if (!fuzzhome::useScratchHome("/tmp/solvanta-editor-fuzz-XXXXXX")) fail("mkdtemp failed");
     globalPrefs().load();
     fixture();
     return 0;

@@ -12,13 +12,13 @@
 
 #include "plugin/Plug.h"
 #include "plugin/vst3/VST3Wrap.h"
+#include "tests/fuzz/FuzzScratchHome.h"
 #include "tests/support/Vst3HostObjects.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ftw.h>
 #include <memory>
 #include <string>
 
@@ -83,15 +83,6 @@ private:
     VST3Wrap* wrap_ = nullptr;
 };
 
-int removeEntry(const char* path, const struct stat*, int, FTW*) {
-    return std::remove(path);
-}
-
-std::string& scratchHome() {
-    static std::string home;
-    return home;
-}
-
 struct Fixture {
     Instance first, second;
     std::string fresh;
@@ -112,13 +103,7 @@ Fixture& fixture() {
 
 // The instances read and write their preferences and banks: in a folder of the run's own.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    char pattern[] = "/tmp/solvanta-state-fuzz-XXXXXX";
-    if (!mkdtemp(pattern)) fail("mkdtemp failed");
-    scratchHome() = pattern;
-    setenv("HOME", pattern, 1);
-    setenv("XDG_CONFIG_HOME", (scratchHome() + "/config").c_str(), 1);
-    setenv("XDG_DATA_HOME", (scratchHome() + "/data").c_str(), 1);
-    std::atexit([] { nftw(scratchHome().c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS); });
+    if (!fuzzhome::useScratchHome("/tmp/solvanta-state-fuzz-XXXXXX")) fail("mkdtemp failed");
     fixture();
     return 0;
 }
