@@ -273,13 +273,16 @@ bool PlugEd::open(void* parent) {
     return true;
 }
 
-void PlugEd::close() {
-    // The pointers go first: views reporting while the frame is deleted find none of them.
+void PlugEd::forgetSpecialControls() {
     graph = nullptr;
     presetMenu = nullptr;
     stereoMenu = nullptr;
     meterReadout = nullptr;
     meter = nullptr;
+}
+
+void PlugEd::close() {
+    forgetSpecialControls();
     VGEditor::close();
 }
 
@@ -378,13 +381,7 @@ void PlugEd::bindSpecialControls() {
         graph->setDisplayFlags(displayFlags);
     }
     meter = dynamic_cast<nVU*>(firstControlWithTag(kGUIVU));
-    if (meter) {
-        meter->setScale(meterFlags);
-        meter->setReadoutOffset(kReadoutOffsetsDb[meterFlags & 3]);
-        meter->setHoldMode((meterFlags >> 2) & 3);
-        meter->setScaleDirty(true);
-        meter->setDirty(true);
-    }
+    applyMeterFlags();
     meterReadout = dynamic_cast<CTextEdit*>(firstControlWithTag(kGUIMeterReadout));
     presetMenu = dynamic_cast<COptionMenu*>(firstControlWithTag(kGUIPresetMenu));
     if (presetMenu) {
@@ -395,6 +392,15 @@ void PlugEd::bindSpecialControls() {
     stereoMenu = dynamic_cast<COptionMenu*>(firstControlWithTag(kGUIStereoMode));
     // Every entry keeps its own tick: Solo beside the stereo mode.
     if (stereoMenu) stereoMenu->setStyle(kMultipleCheckStyle);
+}
+
+void PlugEd::applyMeterFlags() {
+    if (!meter) return;
+    meter->setScale(meterFlags);
+    meter->setReadoutOffset(kReadoutOffsetsDb[meterFlags & 3]);
+    meter->setHoldMode((meterFlags >> 2) & 3);
+    meter->setScaleDirty(true);
+    meter->setDirty(true);
 }
 
 void PlugEd::bindValues() {

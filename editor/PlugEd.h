@@ -147,6 +147,11 @@ private:
     void bindValues();
     // The first registered control with the tag, or null.
     CControl* firstControlWithTag(std::int32_t tag);
+    // The meter word's scale, read-out offset and hold mode into the meter, when there is one.
+    void applyMeterFlags();
+    // The special controls' pointers go before their views do: a view reporting while it is
+    // removed (a hover ending) must not reach a graph or menu already freed.
+    void forgetSpecialControls();
     // PlugEdValues.cpp
     // Milliseconds of the steady clock, whose 10 ms ticks pace idle; tests step their own.
     virtual std::int64_t idleMilliseconds();

@@ -40,8 +40,7 @@ constexpr DisplayField kDisplayFields[] = {
     {"Graph Background", 18, 2}, {"Graph Scrollbar", 20, 1},    {"Analyser Display", 21, 2},
 };
 
-constexpr double kAnalyserDecays[] = {0.0, 0.9, 0.99, 0.999};      // Instant, Fast, Med, Slow
-constexpr std::int32_t kMeterReadoutOffsetsDb[] = {0, 12, 14, 20}; // FS, K-12, K-14, K-20
+constexpr double kAnalyserDecays[] = {0.0, 0.9, 0.99, 0.999}; // Instant, Fast, Med, Slow
 constexpr int kFirstFormattedParam = 8;
 constexpr int kLastFormattedParam = 50;
 
@@ -124,13 +123,7 @@ void PlugEd::applyPreferences() {
     }
 
     meterFlags = (prefs.get("Meter Peak/Hold") & 3) * 4 + (prefs.get("Meter Scale") & 3);
-    if (meter) {
-        meter->setScale(meterFlags);
-        meter->setReadoutOffset(kMeterReadoutOffsetsDb[meterFlags & 3]);
-        meter->setHoldMode((meterFlags / 4) & 3);
-        meter->setScaleDirty(true);
-        meter->setDirty(true);
-    }
+    applyMeterFlags();
 
     // Value texts depend on the number format and on true Q.
     for (int id = kFirstFormattedParam; id <= kLastFormattedParam; ++id)

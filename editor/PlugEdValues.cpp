@@ -428,15 +428,9 @@ void PlugEd::idle() {
 // Removing the views ends whatever they had going (a drag's gesture and hidden pointer, an open
 // text box or popup, the focus) before the new page is built into the same frame.
 void PlugEd::rebuildPage() {
-    // The special controls are forgotten before their views go: a view that reports while it
-    // is removed (a hover ending) must not reach a graph or menu already freed.
-    graph = nullptr;
-    meter = nullptr;
-    meterReadout = nullptr;
-    presetMenu = nullptr;
-    stereoMenu = nullptr;
+    forgetSpecialControls();
     removeAllViews();
-    const int page = requestedPage >= 0 && requestedPage < kNumPages ? requestedPage : 0;
+    const int page = validPage(requestedPage);
     int length = 0;
     const char* text = getPageXML(page, length);
     if (text && length > 0) buildFromXML(text, static_cast<std::size_t>(length));
