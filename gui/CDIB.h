@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/ThickLineRaster.h"
 #include "platform/kit/CBitmap.h"
 
 #include <cstdint>
@@ -58,6 +59,9 @@ public:
                                int green, int blue, float opacity);
     void drawThickHorizontalLine(float xLeft, float xRight, float y, float lineWidth, int red,
                                  int green, int blue, float opacity);
+    // Where the thick lines' blends are also written from now on (null: nowhere); the log's
+    // storage must outlive the setting.
+    void recordThickLineBlends(ThickLineRaster::BlendLog* log) { blendLog = log; }
     // An opaque Bresenham line, both end points included; `colour` is an RGB word.
     void drawLine(int x0, int y0, int x1, int y1, unsigned colour);
 
@@ -68,5 +72,7 @@ public:
     std::int32_t ownsSection = 0;
 
 private:
+    ThickLineRaster::BlendLog* blendLog = nullptr;
+
     void adoptPixels(std::uint8_t* memory, int w, int h, std::int32_t owns, bool allOpaque = false);
 };

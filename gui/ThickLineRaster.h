@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // Exact-area rasteriser behind CDIB's thick lines: the coverage of every pixel by a convex
@@ -19,10 +20,41 @@
 // Threads: pure functions over the plane they are given; the UI thread draws.
 class ThickLineRaster {
 public:
+    // The blends a run of drawing made, in the order made: a paint, then the pixels it moved with
+    // their weights. A pixel's new bytes depend only on its old ones, the paint and the weight,
+    // and the weight only on the geometry, so the same entries applied to other pixels give what
+    // drawing the same lines over them would. Storage is the owner's; a log that runs out of it
+    // keeps what fitted and says so, and must not be replayed.
+    struct BlendLog {
+        struct Entry {
+            // count 0: a paint (k holds blue, green, red in bytes 0..2); otherwise count pixels
+            // a stride apart from the byte offset, each moved by k / 65536.
+            std::int32_t offset, count, k;
+        };
+        Entry* entries = nullptr;
+        std::size_t capacity = 0;
+        std::size_t size = 0;
+        bool overflowed = false;
+        std::int32_t paint = -1; // the last paint logged; -1: none yet
+
+        void clear() {
+            size = 0;
+            overflowed = false;
+            paint = -1;
+        }
+        void add(std::int32_t offset, std::int32_t count, std::int32_t k) {
+            if (size < capacity)
+                entries[size++] = {offset, count, k};
+            else
+                overflowed = true;
+        }
+    };
+
     struct Plane {
         std::uint8_t* pixels = nullptr; // first byte of the top row; null: nothing is drawn
         int width = 0, height = 0;
-        int stride = 0; // bytes per row
+        int stride = 0;          // bytes per row
+        BlendLog* log = nullptr; // when set, every blend is also written here
     };
 
     struct Paint {
@@ -48,6 +80,10 @@ public:
     // The rectangle [left, right] x [top, bottom]; empty when left >= right or top >= bottom.
     static void fillRectangle(const Plane& plane, float left, float right, float top, float bottom,
                               const Paint& paint);
+
+    // Applies a log's blends to the plane (which has the size the log was made on); nothing
+    // when the plane has no pixels.
+    static void replay(const Plane& plane, const BlendLog& log);
 
     // The 16.16 weight of a coverage at an opacity: trunc(coverage * opacity * 65536) with the
     // coverage limited to 0..1 (not a number: 0) and the result to 0..65536.
