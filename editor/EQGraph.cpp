@@ -50,7 +50,8 @@ EQGraph::EQGraph(const CRect& viewSize, std::int32_t controlTag, CControlListene
       fftWork(kFftWorkSize, 0), analyserLevelL(columnCount(width), 0.0),
       analyserLevelR(columnCount(width), 0.0), graphDb(columnCount(width), 0.0), ownTag(controlTag),
       sampleBufferL(kFftSize, 0.0), sampleBufferR(kFftSize, 0.0), binLevelL(kBinCount, 0.0),
-      binLevelR(kBinCount, 0.0), curveLines(makeCurveLines(width)) {
+      binLevelR(kBinCount, 0.0), binOctaves(kBinCount, 0.0), columnBins(columnCount(width)),
+      curveLines(makeCurveLines(width)) {
     if (fontBitmap) textFont = new BitmapFont(fontBitmap);
     frameSurface = new CDIB(width, height);
 }
@@ -69,7 +70,8 @@ EQGraph::EQGraph(const EQGraph& other)
       lastY(other.lastY), dragTable(other.dragTable), alternate(other.alternate),
       lastGain(other.lastGain), cursorX(other.cursorX), cursorY(other.cursorY),
       cursorSeen(other.cursorSeen), sampleBufferL(kFftSize, 0.0), sampleBufferR(kFftSize, 0.0),
-      binLevelL(kBinCount, 0.0), binLevelR(kBinCount, 0.0), curveLines(makeCurveLines(width)) {
+      binLevelL(kBinCount, 0.0), binLevelR(kBinCount, 0.0), binOctaves(kBinCount, 0.0),
+      columnBins(columnCount(width)), curveLines(makeCurveLines(width)) {
     tag = ownTag;
     if (other.textFont) textFont = new BitmapFont(*other.textFont);
     frameSurface = copySurface(other.frameSurface, width, height);

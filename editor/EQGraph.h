@@ -210,6 +210,16 @@ protected:
     std::vector<double> sampleBufferR;
     std::vector<double> binLevelL; // kBinCount each
     std::vector<double> binLevelR;
+    // Kept between frames: each bin's octaves about 1 kHz at binOctavesNyquist, and each
+    // column's bin position with the half-column span either side for the zoom and rate in
+    // columnBinsKey (minimum, maximum frequency, nyquist).
+    struct ColumnBins {
+        double u, low, high;
+    };
+    std::vector<double> binOctaves; // kBinCount
+    float binOctavesNyquist = -1.0f;
+    std::vector<ColumnBins> columnBins; // one per column
+    double columnBinsKey[3] = {-1.0, -1.0, -1.0};
 
     // The curves and handles of a frame, replayed while they stay the same (over an analyser
     // that moves under them every frame); see drawCurves.

@@ -255,6 +255,41 @@ TEST_F(GraphAnalyser, AStaleWindowAfterARateDropReadsOnlyItsBins) {
     for (double v : left()) ASSERT_TRUE(v >= 0.0 && v <= 1.0);
 }
 
+// The columns' bin positions and the tilt's octaves are kept between frames: after a zoom or a
+// rate change a graph that has analysed before gives what a new graph gives.
+TEST_F(GraphAnalyser, KeptBinPositionsFollowTheZoomAndTheRate) {
+    Display d;
+    d.tilt = 3;
+    d.smoothing = 1;
+    playNoise();
+    analyse(d);
+    const auto freshLevels = [&] {
+        ProbeGraph other(graph->getViewSize(), kGUIEQGraph, nullptr, plug.get(), nullptr);
+        other.minFrequency = graph->minFrequency;
+        other.maxFrequency = graph->maxFrequency;
+        other.nyquist = graph->nyquist;
+        other.setDisplayFlags(d.word());
+        other.setAnalyserDecay(0.0);
+        other.updateAnalyser();
+        return std::vector<double>(other.analyserLevelL);
+    };
+    struct Step {
+        const char* name;
+        double low, high;
+        float nyquist;
+    };
+    for (const Step& step :
+         {Step{"zoomed", 1000.0, 4000.0, 22050.0f}, Step{"rate raised", 1000.0, 4000.0, 48000.0f},
+          Step{"upper end moved", 1000.0, 8000.0, 48000.0f},
+          Step{"zoomed out", 20.0, 48000.0, 48000.0f}}) {
+        graph->minFrequency = step.low;
+        graph->maxFrequency = step.high;
+        graph->nyquist = step.nyquist;
+        analyse(d);
+        EXPECT_EQ(left(), freshLevels()) << step.name;
+    }
+}
+
 // Frames with the analyser on while another thread processes audio through the same Plug.
 TEST_F(GraphAnalyser, FramesDrawWhileAudioRuns) {
     bell(3, 1000.0f, 6.0f, 1.0f);
