@@ -184,13 +184,20 @@ void blendDown(std::uint8_t* pixel, std::ptrdiff_t stride, int count,
 using Plane = ThickLineRaster::Plane;
 using Paint = ThickLineRaster::Paint;
 
-// The log's offset of a pixel; a surface too large for the log's offsets overflows it.
+// A run of blends of one weight in the log (in pieces of at most kMaxCount); a surface too
+// large for the log's offsets overflows it.
 void logBlend(const Plane& plane, const std::uint8_t* pixel, int count, int k) {
-    const std::ptrdiff_t offset = pixel - plane.pixels;
-    if (offset > INT32_MAX)
-        plane.log->overflowed = true;
-    else
-        plane.log->add(static_cast<std::int32_t>(offset), count, k);
+    using Log = ThickLineRaster::BlendLog;
+    for (std::ptrdiff_t offset = pixel - plane.pixels; count > 0;) {
+        if (offset > INT32_MAX) {
+            plane.log->overflowed = true;
+            return;
+        }
+        const int piece = count < Log::kMaxCount ? count : Log::kMaxCount;
+        plane.log->add(static_cast<std::int32_t>(offset), piece, k);
+        offset += static_cast<std::ptrdiff_t>(piece) * plane.stride;
+        count -= piece;
+    }
 }
 
 // blendPixel and blendDown on a plane, also written to its log when it has one.
@@ -209,9 +216,7 @@ void logPaint(const Plane& plane, const Paint& p) {
     if (!plane.log) return;
     ThickLineRaster::BlendLog& log = *plane.log;
     const std::int32_t word = p.blue | p.green << 8 | p.red << 16;
-    if (word == log.paint) return;
-    log.add(0, 0, word);
-    log.paint = word;
+    if (word != log.paint) log.addPaint(word);
 }
 
 // A rectangle one column wide: its first row, the rows between with their shared weight and its
@@ -538,8 +543,8 @@ void ThickLineRaster::replay(const Plane& plane, const BlendLog& log) {
     // Entries that would leave the plane are skipped: a log never writes outside its pixels.
     const std::int64_t bytes = static_cast<std::int64_t>(plane.stride) * plane.height;
     const auto inside = [&](const BlendLog::Entry& e) {
-        return e.offset >= 0 && e.count > 0 &&
-               e.offset + static_cast<std::int64_t>(e.count - 1) * plane.stride + 3 < bytes;
+        return e.offset >= 0 && e.count() > 0 && e.k() <= 65536 &&
+               e.offset + static_cast<std::int64_t>(e.count() - 1) * plane.stride + 3 < bytes;
     };
     Paint p;
 #if defined(__SSE2__)
@@ -547,8 +552,8 @@ void ThickLineRaster::replay(const Plane& plane, const BlendLog& log) {
 #endif
     for (std::size_t i = 0; i < log.size; ++i) {
         const BlendLog::Entry& e = log.entries[i];
-        if (e.count == 0) {
-            p = {e.k >> 16 & 0xFF, e.k >> 8 & 0xFF, e.k & 0xFF, 0.0f};
+        if (e.count() == 0) {
+            p = {e.offset >> 16 & 0xFF, e.offset >> 8 & 0xFF, e.offset & 0xFF, 0.0f};
 #if defined(__SSE2__)
             paint = _mm_setr_epi16(static_cast<short>(p.blue), static_cast<short>(p.green),
                                    static_cast<short>(p.red), 0, static_cast<short>(p.blue),
@@ -557,8 +562,8 @@ void ThickLineRaster::replay(const Plane& plane, const BlendLog& log) {
             continue;
         }
         if (!inside(e)) continue;
-        if (e.count > 1) {
-            blendDown(plane.pixels + e.offset, plane.stride, e.count, p, e.k);
+        if (e.count() > 1) {
+            blendDown(plane.pixels + e.offset, plane.stride, e.count(), p, e.k());
             continue;
         }
 #if defined(__SSE2__)
@@ -566,14 +571,14 @@ void ThickLineRaster::replay(const Plane& plane, const BlendLog& log) {
         // one after the other.
         if (i + 1 < log.size) {
             const BlendLog::Entry& f = log.entries[i + 1];
-            if (f.count == 1 && f.offset != e.offset && inside(f)) {
-                blendTwo(plane.pixels + e.offset, plane.pixels + f.offset, paint, e.k, f.k);
+            if (f.count() == 1 && f.offset != e.offset && inside(f)) {
+                blendTwo(plane.pixels + e.offset, plane.pixels + f.offset, paint, e.k(), f.k());
                 ++i;
                 continue;
             }
         }
 #endif
-        blendPixel(plane.pixels + e.offset, p, e.k);
+        blendPixel(plane.pixels + e.offset, p, e.k());
     }
 }
 

@@ -26,11 +26,16 @@ public:
     // drawing the same lines over them would. Storage is the owner's; a log that runs out of it
     // keeps what fitted and says so, and must not be replayed.
     struct BlendLog {
+        // A paint (count 0, offset holding blue, green, red in bytes 0..2), or count pixels a
+        // stride apart from the byte offset, each moved by k / 65536.
         struct Entry {
-            // count 0: a paint (k holds blue, green, red in bytes 0..2); otherwise count pixels
-            // a stride apart from the byte offset, each moved by k / 65536.
-            std::int32_t offset, count, k;
+            std::int32_t offset;
+            std::uint32_t word; // k in bits 0..16, count in bits 17..31
+            int count() const { return static_cast<int>(word >> 17); }
+            int k() const { return static_cast<int>(word & 0x1FFFFu); }
         };
+        static constexpr int kMaxCount = 0x7FFF;
+
         Entry* entries = nullptr;
         std::size_t capacity = 0;
         std::size_t size = 0;
@@ -42,9 +47,19 @@ public:
             overflowed = false;
             paint = -1;
         }
-        void add(std::int32_t offset, std::int32_t count, std::int32_t k) {
+        // count 1 .. kMaxCount, k 0 .. 65536.
+        void add(std::int32_t offset, int count, int k) {
+            put({offset, static_cast<std::uint32_t>(k) | static_cast<std::uint32_t>(count) << 17});
+        }
+        void addPaint(std::int32_t word) {
+            put({word, 0});
+            paint = word;
+        }
+
+    private:
+        void put(const Entry& e) {
             if (size < capacity)
-                entries[size++] = {offset, count, k};
+                entries[size++] = e;
             else
                 overflowed = true;
         }

@@ -218,23 +218,40 @@ TEST(RecordedLines, ALineOutsideARunIsIgnoredAndASurfaceWithoutPixelsIsLeftAlone
     EXPECT_EQ(rig.pixels(), direct(20, 10, std::vector<std::uint8_t>(rig.bytes(), 0), lines));
 }
 
-// A log is only applied inside the plane it is given, whatever its entries say.
+// A log is only applied inside the plane it is given, whatever its entries say; runs longer
+// than an entry holds are logged in pieces.
 TEST(ThickLineRasterReplay, EntriesOutsideThePlaneAreSkipped) {
-    std::vector<ThickLineRaster::BlendLog::Entry> entries = {
-        {0, 0, 0xFFFFFF},   // paint white
-        {-4, 1, 65536},     // before the first pixel
-        {4 * 20, 1, 65536}, // one past the last byte of a 4 x 5 plane (stride 16)
-        {12, 6, 65536},     // a run of six rows in a plane of five
-        {0, -3, 65536},     // a negative count
-        {4, 1, 65536},      // pixel (1, 0): the only one inside
-    };
+    std::vector<ThickLineRaster::BlendLog::Entry> entries(8);
     ThickLineRaster::BlendLog log;
     log.entries = entries.data();
-    log.capacity = log.size = entries.size();
+    log.capacity = entries.size();
+    log.addPaint(0xFFFFFF);
+    log.add(-4, 1, 65536);     // before the first pixel
+    log.add(4 * 20, 1, 65536); // one past the last byte of a 4 x 5 plane (stride 16)
+    log.add(12, 6, 65536);     // a run of six rows in a plane of five
+    log.add(8, 1, 70000);      // a weight beyond 1
+    log.add(4, 1, 65536);      // pixel (1, 0): the only one inside
     std::vector<std::uint8_t> pixels(4 * 20, 0);
     ThickLineRaster::replay({pixels.data(), 4, 5, 16, nullptr}, log);
     for (std::size_t i = 0; i < pixels.size(); ++i)
         EXPECT_EQ(pixels[i], i >= 4 && i < 7 ? 255 : 0) << "byte " << i;
+}
+
+TEST(ThickLineRasterReplay, ATallRunIsLoggedInPiecesAndReplayedWhole) {
+    constexpr int kRows = 40000, kStride = 8;
+    ThickLineRaster::Plane plane;
+    std::vector<std::uint8_t> drawn(static_cast<std::size_t>(kRows) * kStride, 10);
+    std::vector<std::uint8_t> replayed = drawn;
+    std::vector<ThickLineRaster::BlendLog::Entry> entries(16);
+    ThickLineRaster::BlendLog log;
+    log.entries = entries.data();
+    log.capacity = entries.size();
+    plane = {drawn.data(), 2, kRows, kStride, &log};
+    ThickLineRaster::fillRectangle(plane, 1.0f, 2.0f, 0.25f, kRows - 0.5f, {200, 100, 50, 0.75f});
+    EXPECT_FALSE(log.overflowed);
+    EXPECT_GE(log.size, 4u); // a paint, the first row, the rows between in two pieces, the last
+    ThickLineRaster::replay({replayed.data(), 2, kRows, kStride, nullptr}, log);
+    EXPECT_EQ(replayed, drawn);
 }
 
 } // namespace
