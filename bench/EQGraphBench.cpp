@@ -143,18 +143,20 @@ void timeBesideTransforms(benchmark::State& state, GraphRig& rig, const char* na
 // One frame; first arg 0: the analyser off, 1: on; second arg 1: band 3's gain moves between
 // frames (as while it is dragged), so no line of the curves is as it was, 0: the sections stay
 // (as while audio plays under the analyser), so the curves' blends are replayed. Counters also
-// give the blends the curves make and the share of frames that replayed them.
+// give the blends the curves make, the share of frames that replayed all of them and the lines
+// replayed per frame (of 10 407: the moving band's lines, the sum's and its handle's are drawn).
 void BM_EQGraphFrame(benchmark::State& state) {
     GraphRig rig;
     rig.graph.setAnalyserOn(state.range(0) != 0);
     const bool moving = state.range(1) != 0;
     float gain = 1.5f;
-    double replays = 0.0;
+    double replays = 0.0, linesReplayed = 0.0;
     timeBesideTransforms(
         state, rig, "frame_us",
-        [&rig, &replays] {
+        [&rig, &replays, &linesReplayed] {
             rig.graph.draw(&rig.context);
             replays += rig.graph.curvesReplayed() ? 1.0 : 0.0;
+            linesReplayed += static_cast<double>(rig.graph.curveLinesReplayed());
         },
         [&rig, &gain, moving] {
             if (!moving) return;
@@ -163,6 +165,7 @@ void BM_EQGraphFrame(benchmark::State& state) {
         });
     state.counters["blends"] = static_cast<double>(rig.graph.curveBlendCount());
     state.counters["replayed"] = replays / static_cast<double>(state.iterations());
+    state.counters["lines_replayed"] = linesReplayed / static_cast<double>(state.iterations());
 }
 
 // The grid recomputation (background, range from the nine sections, lines and labels) alone.

@@ -240,4 +240,5 @@ public:
     // Whether the last frame's curves were replayed, and the blends on record (tests, bench).
     bool curvesReplayed() const { return curveLines->replayed(); }
     std::size_t curveBlendCount() const { return curveLines->blendCount(); }
+    std::size_t curveLinesReplayed() const { return curveLines->replayedLines(); }
 };

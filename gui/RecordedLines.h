@@ -9,16 +9,18 @@
 
 class CDIB;
 
-// A run of thick lines that is often drawn again unchanged over a different picture (the
-// response graph's curves over a moving analyser): the lines are queued, and at the end the run
-// is either drawn through CDIB::drawThickLine, its blends recorded, or, when it is the same lines
-// bit for bit as the run recorded last on a surface of the same size, the recorded blends are
-// applied again without any coverage being computed. Either way every pixel gets the bytes that
-// drawing the lines one by one would give it, in the same order.
+// A run of thick lines that is drawn again, mostly or wholly unchanged, over a different picture
+// every frame (the response graph's curves over a moving analyser, or while one band of nine is
+// dragged): the lines are queued, and at the end each is either drawn through
+// CDIB::drawThickLine with its blends recorded, or, when it is the line the last run had at the
+// same place bit for bit on a surface of the same size, its recorded blends are applied again
+// without its coverage being computed. A pixel's blend depends only on the line and the
+// pixel's old value, so every pixel gets the bytes that drawing the lines one by one would give
+// it, in the same order.
 //
 // Storage is allocated at construction: a run of more lines than the capacity is drawn line by
-// line from the one that does not fit, and a run with more blends than the log holds is drawn
-// but not recorded; neither is replayed.
+// line from the one that does not fit and recorded not at all; lines whose blends no longer fit
+// in the log are drawn and not recorded.
 //
 // Threads: the UI thread, with the surface it draws into.
 class RecordedLines {
@@ -39,16 +41,20 @@ public:
         Line& slot = lines[count];
         // Bit patterns, so that a changed sign of zero or a not-a-number counts as a change.
         const Line next = {x0, y0, x1, y1, lineWidth, red, green, blue, opacity};
-        if (same) same = count < recorded && sameBits(slot, next);
+        const bool same = count < recorded && sameBits(slot, next);
+        unchanged[count] = same;
+        unchangedCount += same;
         slot = next;
         ++count;
     }
-    // Draws or replays the run.
+    // Draws the run, replaying what it can.
     void end();
-    // Whether the last run was replayed, and how many blends it has on record (for the tests
-    // and the benchmark).
-    bool replayed() const { return lastReplayed; }
-    std::size_t blendCount() const { return log.size; }
+
+    // The last run: whether all its lines were replayed, how many were, and the blends on
+    // record (for the tests and the benchmark).
+    bool replayed() const { return lastReplayed == lastCount && lastCount > 0; }
+    std::size_t replayedLines() const { return lastReplayed; }
+    std::size_t blendCount() const { return logs[current].size; }
 
 private:
     struct Line {
@@ -56,7 +62,6 @@ private:
         int red, green, blue;
         float opacity;
     };
-
     static bool sameBits(const Line& a, const Line& b) {
         std::uint32_t x[9], y[9];
         static_assert(sizeof x == sizeof(Line), "a line is nine words");
@@ -68,17 +73,20 @@ private:
     }
     // A line when there is no room in the queue or no run.
     void unqueuedLine(const Line& l);
-    void drawQueued(std::size_t from, std::size_t to);
+    void draw(const Line& l);
 
-    std::vector<Line> lines;
-    std::vector<ThickLineRaster::BlendLog::Entry> entries;
-    ThickLineRaster::BlendLog log;
+    std::vector<Line> lines;              // this run's lines; the last run's until overwritten
+    std::vector<unsigned char> unchanged; // per line of this run: the last run's at that place
+    // Per log: the entries, and each recorded line's first entry (one more: the end).
+    std::vector<ThickLineRaster::BlendLog::Entry> entries[2];
+    std::vector<std::size_t> starts[2];
+    ThickLineRaster::BlendLog logs[2];
+    int current = 0; // the log of the last run
     CDIB* surface = nullptr;
-    std::size_t count = 0;    // lines of the run so far
-    std::size_t recorded = 0; // lines of the recorded run
+    std::size_t count = 0;          // lines of this run so far
+    std::size_t unchangedCount = 0; // of them unchanged
+    std::size_t recorded = 0;       // the last run's first lines whose blends are all on record
     int recordedWidth = -1, recordedHeight = -1, recordedStride = -1;
-    bool same = false;   // the run so far matches the recorded one
-    bool valid = false;  // the log holds the recorded run's every blend
-    bool direct = false; // the run outgrew the queue and is drawn as it comes
-    bool lastReplayed = false;
+    bool direct = false; // this run outgrew the queue and is drawn as it comes
+    std::size_t lastCount = 0, lastReplayed = 0;
 };

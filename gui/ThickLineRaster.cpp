@@ -538,7 +538,8 @@ void ThickLineRaster::fillRectangle(const Plane& plane, float left, float right,
     }
 }
 
-void ThickLineRaster::replay(const Plane& plane, const BlendLog& log) {
+void ThickLineRaster::replay(const Plane& plane, const BlendLog::Entry* entries,
+                             std::size_t count) {
     if (!plane.pixels || plane.stride <= 0 || plane.height <= 0) return;
     // Entries that would leave the plane are skipped: a log never writes outside its pixels.
     const std::int64_t bytes = static_cast<std::int64_t>(plane.stride) * plane.height;
@@ -550,8 +551,8 @@ void ThickLineRaster::replay(const Plane& plane, const BlendLog& log) {
 #if defined(__SSE2__)
     __m128i paint = _mm_setzero_si128();
 #endif
-    for (std::size_t i = 0; i < log.size; ++i) {
-        const BlendLog::Entry& e = log.entries[i];
+    for (std::size_t i = 0; i < count; ++i) {
+        const BlendLog::Entry& e = entries[i];
         if (e.count() == 0) {
             p = {e.offset >> 16 & 0xFF, e.offset >> 8 & 0xFF, e.offset & 0xFF, 0.0f};
 #if defined(__SSE2__)
@@ -569,8 +570,8 @@ void ThickLineRaster::replay(const Plane& plane, const BlendLog& log) {
 #if defined(__SSE2__)
         // Two single pixels of one paint at a time; two blends of one pixel (of two lines) stay
         // one after the other.
-        if (i + 1 < log.size) {
-            const BlendLog::Entry& f = log.entries[i + 1];
+        if (i + 1 < count) {
+            const BlendLog::Entry& f = entries[i + 1];
             if (f.count() == 1 && f.offset != e.offset && inside(f)) {
                 blendTwo(plane.pixels + e.offset, plane.pixels + f.offset, paint, e.k(), f.k());
                 ++i;

@@ -98,7 +98,11 @@ public:
 
     // Applies a log's blends to the plane (which has the size the log was made on); nothing
     // when the plane has no pixels.
-    static void replay(const Plane& plane, const BlendLog& log);
+    static void replay(const Plane& plane, const BlendLog& log) {
+        replay(plane, log.entries, log.size);
+    }
+    // The same for count entries of a log, the first of them a paint.
+    static void replay(const Plane& plane, const BlendLog::Entry* entries, std::size_t count);
 
     // The 16.16 weight of a coverage at an opacity: trunc(coverage * opacity * 65536) with the
     // coverage limited to 0..1 (not a number: 0) and the result to 0..65536.

@@ -129,23 +129,28 @@ TEST(RecordedLines, ReplayOverAnotherPictureGivesTheDirectBytes) {
     }
 }
 
-TEST(RecordedLines, AnyChangeDrawsAfresh) {
+TEST(RecordedLines, AnyChangeOfALineDrawsItAfresh) {
     const int w = 90, h = 60;
     const std::vector<Line> base = randomLines(7, 300, w, h);
     struct Case {
         const char* name;
         void (*change)(std::vector<Line>&);
+        std::size_t replayed; // lines of the changed run replayed
     };
     const Case cases[] = {
         {"one coordinate by one step",
-         [](std::vector<Line>& l) { l[150].y1 = std::nextafter(l[150].y1, kInf); }},
+         [](std::vector<Line>& l) { l[150].x1 = std::nextafter(l[150].x1, kInf); }, 299},
         {"zero against minus zero",
-         [](std::vector<Line>& l) { l[10].x0 = l[10].x0 == 0.0f ? -0.0f : 0.0f; }},
-        {"a colour", [](std::vector<Line>& l) { l[299].blue ^= 1; }},
-        {"an opacity", [](std::vector<Line>& l) { l[0].opacity *= 0.5f; }},
-        {"one line fewer", [](std::vector<Line>& l) { l.pop_back(); }},
-        {"one line more", [](std::vector<Line>& l) { l.push_back(l[3]); }},
-        {"no lines", [](std::vector<Line>& l) { l.clear(); }},
+         [](std::vector<Line>& l) {
+             l[10].x0 = 0.0f;
+             l[10].x1 = -0.0f;
+         },
+         299},
+        {"a colour", [](std::vector<Line>& l) { l[299].blue ^= 1; }, 299},
+        {"an opacity", [](std::vector<Line>& l) { l[0].opacity *= 0.5f; }, 299},
+        {"one line fewer", [](std::vector<Line>& l) { l.pop_back(); }, 299},
+        {"one line more", [](std::vector<Line>& l) { l.push_back(l[3]); }, 300},
+        {"no lines", [](std::vector<Line>& l) { l.clear(); }, 0},
     };
     for (const Case& c : cases) {
         Rig rig(w, h);
@@ -156,13 +161,41 @@ TEST(RecordedLines, AnyChangeDrawsAfresh) {
         const std::vector<std::uint8_t> picture = randomPicture(3, rig.bytes());
         rig.paint(picture);
         run(recorded, rig.surface, changed);
-        EXPECT_FALSE(recorded.replayed()) << c.name;
+        EXPECT_EQ(recorded.replayedLines(), c.replayed) << c.name;
+        EXPECT_EQ(recorded.replayed(), c.replayed == changed.size() && !changed.empty()) << c.name;
         EXPECT_EQ(rig.pixels(), direct(w, h, picture, changed)) << c.name;
         // The changed run is the one on record now.
         rig.paint(picture);
         run(recorded, rig.surface, changed);
-        EXPECT_TRUE(recorded.replayed()) << c.name;
+        EXPECT_EQ(recorded.replayed(), !changed.empty()) << c.name;
         EXPECT_EQ(rig.pixels(), direct(w, h, picture, changed)) << c.name;
+    }
+}
+
+// While one of many lines changes (a band dragged among nine), the others are replayed between
+// the ones drawn afresh, in their places.
+TEST(RecordedLines, UnchangedLinesAroundChangedOnesAreReplayedInPlace) {
+    const int w = 120, h = 80;
+    std::vector<Line> lines = randomLines(17, 900, w, h);
+    Rig rig(w, h);
+    RecordedLines recorded(1000, 100000);
+    run(recorded, rig.surface, lines);
+    std::mt19937 rng(5);
+    for (int frame = 0; frame < 6; ++frame) {
+        // Every ninth line moves, from a different first one each frame.
+        std::size_t moved = 0;
+        for (std::size_t i = static_cast<std::size_t>(frame) % 9; i < lines.size(); i += 9) {
+            const float before = lines[i].y1;
+            lines[i].y1 += std::uniform_real_distribution<float>(0.5f, 3.0f)(rng);
+            // A not-a-number or a far end may not move at all.
+            moved += std::memcmp(&before, &lines[i].y1, sizeof before) != 0;
+        }
+        const std::vector<std::uint8_t> picture = randomPicture(40u + frame, rig.bytes());
+        rig.paint(picture);
+        run(recorded, rig.surface, lines);
+        EXPECT_FALSE(recorded.replayed());
+        EXPECT_EQ(recorded.replayedLines(), lines.size() - moved) << "frame " << frame;
+        EXPECT_EQ(rig.pixels(), direct(w, h, picture, lines)) << "frame " << frame;
     }
 }
 
@@ -188,7 +221,7 @@ TEST(RecordedLines, RunsBeyondTheStorageAreDrawnAndNeverReplayed) {
         const char* name;
         std::size_t lineCapacity, blendCapacity;
     };
-    for (const Case& c : {Case{"too many lines", 120, 100000}, Case{"too many blends", 1000, 50},
+    for (const Case& c : {Case{"too many lines", 120, 100000}, Case{"too many blends", 1000, 500},
                           Case{"no room at all", 0, 0}}) {
         Rig rig(w, h);
         RecordedLines recorded(c.lineCapacity, c.blendCapacity);
@@ -198,6 +231,14 @@ TEST(RecordedLines, RunsBeyondTheStorageAreDrawnAndNeverReplayed) {
             run(recorded, rig.surface, lines);
             EXPECT_FALSE(recorded.replayed()) << c.name << " frame " << frame;
             EXPECT_EQ(rig.pixels(), direct(w, h, picture, lines)) << c.name << " frame " << frame;
+            // Too many blends: the lines before the log ran out are replayed from the second
+            // run on; too many lines: none.
+            if (frame > 0 && c.lineCapacity >= lines.size() && c.blendCapacity > 0) {
+                EXPECT_GT(recorded.replayedLines(), 0u) << c.name;
+                EXPECT_LT(recorded.replayedLines(), lines.size()) << c.name;
+            } else {
+                EXPECT_EQ(recorded.replayedLines(), 0u) << c.name << " frame " << frame;
+            }
         }
     }
 }
