@@ -556,9 +556,10 @@ void ThickLineRaster::replay(const Plane& plane, const BlendLog::Entry* entries,
         if (e.count() == 0) {
             p = {e.offset >> 16 & 0xFF, e.offset >> 8 & 0xFF, e.offset & 0xFF, 0.0f};
 #if defined(__SSE2__)
-            paint = _mm_setr_epi16(static_cast<short>(p.blue), static_cast<short>(p.green),
-                                   static_cast<short>(p.red), 0, static_cast<short>(p.blue),
-                                   static_cast<short>(p.green), static_cast<short>(p.red), 0);
+            // The word's bytes are blue, green, red, 0: a pixel's order.
+            const __m128i bytes16 =
+                _mm_unpacklo_epi8(_mm_cvtsi32_si128(e.offset), _mm_setzero_si128());
+            paint = _mm_unpacklo_epi64(bytes16, bytes16);
 #endif
             continue;
         }
