@@ -37,15 +37,7 @@ std::uint8_t toByte(float v) {
 
 // Shortens the segment to the part inside the surface grown by kFar on every side (Liang and
 // Barsky, in double); an end point inside stays exactly as it was. False when nothing is inside.
-bool clipFar(float& x0, float& y0, float& x1, float& y1, int width, int height) {
-    // The common case first, in float: the bounds are exact in float, so these comparisons
-    // decide as the double ones below would.
-    const float farF = static_cast<float>(kFar);
-    const float right = static_cast<float>(width) + farF,
-                bottom = static_cast<float>(height) + farF;
-    if (x0 >= -farF && x0 <= right && x1 >= -farF && x1 <= right && y0 >= -farF && y0 <= bottom &&
-        y1 >= -farF && y1 <= bottom)
-        return true;
+bool clipFarSlow(float& x0, float& y0, float& x1, float& y1, int width, int height) {
     const double lo[2] = {-kFar, -kFar};
     const double hi[2] = {width + kFar, height + kFar};
     const double p0[2] = {x0, y0}, p1[2] = {x1, y1};
@@ -79,6 +71,18 @@ bool clipFar(float& x0, float& y0, float& x1, float& y1, int width, int height) 
         y1 = static_cast<float>(p0[1] + t1 * (p1[1] - p0[1]));
     }
     return true;
+}
+
+// clipFar's common case first, inlined, in float: the bounds are exact in float, so these
+// comparisons decide as the double ones would.
+inline bool clipFar(float& x0, float& y0, float& x1, float& y1, int width, int height) {
+    const float farF = static_cast<float>(kFar);
+    const float right = static_cast<float>(width) + farF,
+                bottom = static_cast<float>(height) + farF;
+    if (x0 >= -farF && x0 <= right && x1 >= -farF && x1 <= right && y0 >= -farF && y0 <= bottom &&
+        y1 >= -farF && y1 <= bottom)
+        return true;
+    return clipFarSlow(x0, y0, x1, y1, width, height);
 }
 
 // The four bilinear weights of a splat at (x, y) on pixels (ix, iy) .. (ix + 1, iy + 1), each

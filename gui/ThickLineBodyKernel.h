@@ -130,8 +130,8 @@ template <int M> void blendChunks(std::uint8_t* const* at, __m128i k, __m128i pa
 // The rows of a group of lanes: where each row's first column is, and how many pixels it has
 // from there to the surface's right side.
 struct GroupRows {
-    std::uint8_t* at[8] = {}; // null: the row is not drawn
-    int room[8] = {};
+    std::uint8_t* at[8]; // null: the row is not drawn
+    int room[8];
 };
 
 // A group of lanes' weights for the column step j (row by row, `columns` lanes a row, taken four
@@ -139,11 +139,14 @@ struct GroupRows {
 // order. A chunk reaching past the surface's right side is read and written only where its
 // weights are non-zero, one pixel at a time; a chunk with no weight at all is read from and
 // written to a scratch pixel (its bytes would be unchanged anyway).
-template <int M>
-void putGroup(const Plane& plane, const Paint& p, __m128i paint, const int* weights, int lanes,
-              int columns, const GroupRows& g, int j) {
+template <int Lanes, int Columns>
+void putGroup(const Plane& plane, const Paint& p, __m128i paint, const int* weights,
+              const GroupRows& g, int j) {
+    constexpr int M = Columns < 4 ? Columns : 4;
     constexpr int kChunks = 4 / M;
-    alignas(16) std::uint8_t scratch[16] = {};
+    constexpr int lanes = Lanes, columns = Columns;
+    alignas(16) std::uint8_t scratch[16];
+    std::memset(scratch, 0, sizeof scratch);
     for (int q = 0; q < lanes; q += 4) {
         const __m128i k = _mm_load_si128(reinterpret_cast<const __m128i*>(weights + q));
         const int nonZero =
@@ -345,24 +348,19 @@ typename T::I columnWeights(const RowGroup<T>& group, typename T::I col, VOf<T> 
     return T::iand(k, T::iand(group.rowOk, T::ilt(col, group.end)));
 }
 
-// Rows r0 .. r1 - 1 of the body (on the surface; the paint clamped and logged). Bodies of few
-// rows share the lanes out as rows by columns (two rows by four columns for the graph's short
-// segments on eight lanes), so that one group of lanes covers the whole body; lanes go row by
-// row, so a row's pixels of one column step are adjacent in memory and blended together.
-template <class T>
-void fillRows(const Plane& plane, const Point (&c)[4], const float (&slope)[4], const Paint& p,
-              int r0, int r1, RowFill plainRow) {
+// Rows r0 .. r1 - 1 of the body with the lanes laid out as rows of 2^ColumnShift columns; lanes go
+// row by row, so a row's pixels of one column step are adjacent in memory and blended together.
+template <class T, int ColumnShift>
+void fillRowsIn(const Plane& plane, const Point (&c)[4], const float (&slope)[4], const Paint& p,
+                int r0, int r1, RowFill plainRow) {
     using V = VOf<T>;
     using I = typename T::I;
     constexpr int kLanes = T::kLanes;
+    constexpr int rowsPerGroup = kLanes >> ColumnShift;
+    constexpr int columns = 1 << ColumnShift;
     const V opacity = T::set(p.opacity);
-    const int rows = r1 - r0;
-    int columnShift = 0;
-    while ((kLanes >> columnShift) > 1 && (kLanes >> columnShift) / 2 >= rows) ++columnShift;
-    const int rowsPerGroup = kLanes >> columnShift;
-    const int columns = 1 << columnShift;
     const I lane = T::iota();
-    const I rowOfLane = T::srl(lane, columnShift);
+    const I rowOfLane = T::srl(lane, ColumnShift);
     const I offsetOfLane = T::iand(lane, T::seti(columns - 1));
     const __m128i paint = paintLanes(p);
     for (int rg = r0; rg < r1; rg += rowsPerGroup) {
@@ -380,8 +378,13 @@ void fillRows(const Plane& plane, const Point (&c)[4], const float (&slope)[4], 
         T::storei(ok, group.rowOk);
         int steps = 0;
         GroupRows g;
-        for (int row = 0; row < rowsPerGroup && rg + row < r1; ++row) {
+        for (int row = 0; row < rowsPerGroup; ++row) {
             const int at = row * columns;
+            if (rg + row >= r1) {
+                g.at[row] = nullptr;
+                g.room[row] = 0;
+                continue;
+            }
             g.at[row] =
                 plane.pixels + static_cast<std::ptrdiff_t>(rg + row) * plane.stride + 4 * first[at];
             g.room[row] = plane.width - first[at];
@@ -391,15 +394,29 @@ void fillRows(const Plane& plane, const Point (&c)[4], const float (&slope)[4], 
         for (int j = 0; j < steps; j += columns) {
             alignas(32) int weights[kLanes];
             T::storei(weights, columnWeights<T>(group, T::iadd(group.start, T::seti(j)), opacity));
-            if (columns >= 4)
-                putGroup<4>(plane, p, paint, weights, kLanes, columns, g, j);
-            else if (columns == 2)
-                putGroup<2>(plane, p, paint, weights, kLanes, columns, g, j);
-            else
-                putGroup<1>(plane, p, paint, weights, kLanes, columns, g, j);
+            putGroup<kLanes, columns>(plane, p, paint, weights, g, j);
         }
     }
 }
+
+// Rows r0 .. r1 - 1 of the body (on the surface; the paint clamped and logged). Bodies of few
+// rows share the lanes out as rows by columns (two rows by four columns for the graph's short
+// segments on eight lanes), so that one group of lanes covers the whole body.
+template <class T>
+void fillRows(const Plane& plane, const Point (&c)[4], const float (&slope)[4], const Paint& p,
+              int r0, int r1, RowFill plainRow) {
+    constexpr int kLanes = T::kLanes;
+    const int rows = r1 - r0;
+    if (rows > kLanes / 2)
+        fillRowsIn<T, 0>(plane, c, slope, p, r0, r1, plainRow);
+    else if (rows > kLanes / 4)
+        fillRowsIn<T, 1>(plane, c, slope, p, r0, r1, plainRow);
+    else if (kLanes == 4 || rows > kLanes / 8)
+        fillRowsIn<T, 2>(plane, c, slope, p, r0, r1, plainRow);
+    else
+        fillRowsIn<T, (kLanes == 8 ? 3 : 2)>(plane, c, slope, p, r0, r1, plainRow);
+}
+
 #endif
 
 } // namespace

@@ -25,8 +25,8 @@ using thicklinebody::put;
 // The first and one-past-last index of the cells that [lo, hi] touches, clipped to 0..count:
 // floor and ceil taken on the ends limited to [-1, count + 1] (the same cells, since floor and
 // ceil are monotone and the limits whole), so every conversion is in range and exact. False
-// when no cell is touched or an end is not a number.
-bool cellRange(float lo, float hi, int count, int& first, int& end) {
+// when no cell is touched or an end is not a number. Inlined: every body and rectangle asks it.
+[[gnu::always_inline]] inline bool cellRange(float lo, float hi, int count, int& first, int& end) {
     if (!(lo == lo) || !(hi == hi)) return false;
     const float limit = static_cast<float>(count) + 1.0f;
     lo = std::clamp(lo, -1.0f, limit);
