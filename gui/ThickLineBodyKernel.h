@@ -140,8 +140,8 @@ struct GroupRows {
 // weights are non-zero, one pixel at a time; a chunk with no weight at all is read from and
 // written to a scratch pixel (its bytes would be unchanged anyway).
 template <int Lanes, int Columns>
-void putGroup(const Plane& plane, const Paint& p, __m128i paint, const int* weights,
-              const GroupRows& g, int j) {
+[[gnu::always_inline]] inline void putGroup(const Plane& plane, const Paint& p, __m128i paint,
+                                            const int* weights, const GroupRows& g, int j) {
     constexpr int M = Columns < 4 ? Columns : 4;
     constexpr int kChunks = 4 / M;
     constexpr int lanes = Lanes, columns = Columns;
@@ -178,8 +178,9 @@ void putGroup(const Plane& plane, const Paint& p, __m128i paint, const int* weig
 
 template <class T> using VOf = typename T::V;
 
+// Masks are all ones or all zeros a lane, so a blend by the sign bit selects as and-or would.
 template <class T> VOf<T> select(VOf<T> mask, VOf<T> yes, VOf<T> no) {
-    return T::bor(T::band(mask, yes), T::bandnot(mask, no));
+    return T::select(mask, yes, no);
 }
 // The min and max are written with their arguments in the order that gives std::min, std::max
 // and std::clamp's results exactly (T::min(b, a) is std::min(a, b)).
@@ -241,8 +242,9 @@ template <class T> struct RowGroup {
 // and selected. An edge that misses a column adds an exact zero to the sums (the slopes being
 // finite), which leaves |sum| unchanged.
 template <class T>
-void clipRows(const Point (&c)[4], const float (&slope)[4], VOf<T> top, VOf<T> inRange,
-              typename T::I offsetOfLane, int width, RowGroup<T>& group) {
+[[gnu::always_inline]] inline void clipRows(const Point (&c)[4], const float (&slope)[4],
+                                            VOf<T> top, VOf<T> inRange, typename T::I offsetOfLane,
+                                            int width, RowGroup<T>& group) {
     using V = VOf<T>;
     using I = typename T::I;
     const V one = T::set(1.0f);
@@ -262,7 +264,8 @@ void clipRows(const Point (&c)[4], const float (&slope)[4], VOf<T> top, VOf<T> i
         const V lowY = T::set(tp.y < sp.y ? tp.y : sp.y);
         const V highY = T::set(sp.y < tp.y ? tp.y : sp.y);
         RowSegment<T>& g = group.seg[e];
-        g.present = notV<T>(T::bor(T::gt(lowY, bottom), T::lt(highY, top)));
+        // Not (lowY > bottom or highY < top); no value here is not a number.
+        g.present = T::band(T::le(lowY, bottom), T::ge(highY, top));
         const V sAbove = T::lt(sy, top), tAbove = T::lt(ty, top);
         const V tBelow = T::gt(ty, bottom);
         g.startOut = T::bor(sAbove, T::gt(sy, bottom));
@@ -317,7 +320,8 @@ void clipRows(const Point (&c)[4], const float (&slope)[4], VOf<T> top, VOf<T> i
 // The weights of every lane's pixel in column col: the trapezoid sums of the row polygon's edges
 // in polygon order, then weightOf lane by lane.
 template <class T>
-typename T::I columnWeights(const RowGroup<T>& group, typename T::I col, VOf<T> opacity) {
+[[gnu::always_inline]] inline typename T::I columnWeights(const RowGroup<T>& group,
+                                                          typename T::I col, VOf<T> opacity) {
     using V = VOf<T>;
     using I = typename T::I;
     const V zero = T::set(0.0f), one = T::set(1.0f);

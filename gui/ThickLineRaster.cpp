@@ -262,6 +262,10 @@ struct Sse2 {
     static V gt(V a, V b) { return _mm_cmpgt_ps(a, b); }
     static V eq(V a, V b) { return _mm_cmpeq_ps(a, b); }
     static V ge(V a, V b) { return _mm_cmpge_ps(a, b); }
+    static V le(V a, V b) { return _mm_cmple_ps(a, b); }
+    static V select(V mask, V yes, V no) {
+        return _mm_or_ps(_mm_and_ps(mask, yes), _mm_andnot_ps(mask, no));
+    }
     static V band(V a, V b) { return _mm_and_ps(a, b); }
     static V bor(V a, V b) { return _mm_or_ps(a, b); }
     static V bandnot(V a, V b) { return _mm_andnot_ps(a, b); }

@@ -35,6 +35,8 @@ struct Avx2 {
     static V gt(V a, V b) { return _mm256_cmp_ps(a, b, _CMP_GT_OS); }
     static V eq(V a, V b) { return _mm256_cmp_ps(a, b, _CMP_EQ_OQ); }
     static V ge(V a, V b) { return _mm256_cmp_ps(a, b, _CMP_GE_OS); }
+    static V le(V a, V b) { return _mm256_cmp_ps(a, b, _CMP_LE_OS); }
+    static V select(V mask, V yes, V no) { return _mm256_blendv_ps(no, yes, mask); }
     static V band(V a, V b) { return _mm256_and_ps(a, b); }
     static V bor(V a, V b) { return _mm256_or_ps(a, b); }
     static V bandnot(V a, V b) { return _mm256_andnot_ps(a, b); }
