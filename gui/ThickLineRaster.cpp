@@ -109,11 +109,22 @@ float columnArea(const Edge* edges, int m, float left) {
     return std::fabs(sum) * 0.5f;
 }
 
+// Without branches where SSE2 has the operations: the rectangles' weights change from pixel to
+// pixel in no pattern a predictor learns. min_ss(a, b) is a < b ? a : b, std::min(b, a) exactly;
+// a product that is not a number converts to INT_MIN and is masked off with k <= 0.
 inline int weightOf(float coverage, float opacity) {
+#if defined(__SSE2__)
+    const __m128 zero = _mm_setzero_ps(), c = _mm_set_ss(coverage);
+    const __m128 cover = _mm_and_ps(_mm_cmpgt_ss(c, zero), _mm_min_ss(_mm_set_ss(1.0f), c));
+    const __m128 k = _mm_mul_ss(_mm_mul_ss(cover, _mm_set_ss(opacity)), _mm_set_ss(65536.0f));
+    const int whole = _mm_cvttss_si32(_mm_min_ss(_mm_set_ss(65536.0f), k));
+    return whole & _mm_cvtsi128_si32(_mm_castps_si128(_mm_cmpgt_ss(k, zero)));
+#else
     const float cover = coverage > 0.0f ? std::min(coverage, 1.0f) : 0.0f;
     const float k = cover * opacity * 65536.0f;
     if (!(k > 0.0f)) return 0;
     return k >= 65536.0f ? 65536 : static_cast<int>(k);
+#endif
 }
 
 #if defined(__SSE2__)

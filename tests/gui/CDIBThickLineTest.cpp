@@ -341,6 +341,27 @@ TEST(CDIBThickLine, WeightIsLimitedToZeroToOne) {
             << c.coverage << " at " << c.opacity;
 }
 
+// The weight against its definition, written out with branches, on random coverages and
+// opacities around 0 and 1 and on the special values (every pair of them).
+TEST(CDIBThickLine, WeightIsTheLimitedTruncatedProduct) {
+    const auto reference = [](float coverage, float opacity) {
+        const float cover = coverage > 0.0f ? std::min(coverage, 1.0f) : 0.0f;
+        const float k = cover * opacity * 65536.0f;
+        if (!(k > 0.0f)) return 0;
+        return k >= 65536.0f ? 65536 : static_cast<int>(k);
+    };
+    std::vector<float> values = {0.0f,          -0.0f,       1.0f,      -1.0f, 0.5f,
+                                 1.0f / 65536,  2e-45f,      1e30f,     kInf,  -kInf,
+                                 std::nanf(""), 0.99999994f, 1.0000001f};
+    std::mt19937 rng(2027);
+    std::uniform_real_distribution<float> around(-0.25f, 1.25f);
+    for (int i = 0; i < 400; ++i) values.push_back(around(rng));
+    for (float coverage : values)
+        for (float opacity : values)
+            ASSERT_EQ(ThickLineRaster::weight(coverage, opacity), reference(coverage, opacity))
+                << coverage << " at " << opacity;
+}
+
 TEST(CDIBThickLine, BlackOverWhiteStaysBlackWhereTheWeightWouldPassOne) {
     // Opacity above 1 makes coverage times opacity sum above 1; unlimited, k = 98304 would take
     // white to 255 - 383 and wrap to 128.
