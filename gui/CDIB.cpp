@@ -198,12 +198,18 @@ void CDIB::drawThickLine(float x0, float y0, float x1, float y1, float lineWidth
     }
     if (!clipFar(x0, y0, x1, y1, getWidth(), getHeight())) return;
     const float dx = x1 - x0, dy = y1 - y0;
+    const ThickLineRaster::Plane plane = {pixels, getWidth(), getHeight(), stride, blendLog};
+    // The axis-aligned cases as drawThickVerticalLine and drawThickHorizontalLine draw them, with
+    // their checks already made here (y0 <= y1).
+    const float half = lineWidth * 0.5f;
     if (dx == 0.0f) {
-        drawThickVerticalLine(x0, y0, y1, lineWidth, red, green, blue, opacity);
+        ThickLineRaster::fillRectangle(plane, x0 - half, x0 + half, y0, y1,
+                                       {red, green, blue, opacity});
         return;
     }
     if (dy == 0.0f) {
-        drawThickHorizontalLine(x0, x1, y0, lineWidth, red, green, blue, opacity);
+        ThickLineRaster::fillRectangle(plane, std::min(x0, x1), std::max(x0, x1), y0 - half,
+                                       y0 + half, {red, green, blue, opacity});
         return;
     }
     float length = std::sqrt(dx * dx + dy * dy);
@@ -215,8 +221,7 @@ void CDIB::drawThickLine(float x0, float y0, float x1, float y1, float lineWidth
     // Edges end at corners 0..3: a long side, an end, a long side, an end.
     const float along = dx / dy, across = -dy / dx;
     const float slopes[4] = {along, across, along, across};
-    ThickLineRaster::fillBody({pixels, getWidth(), getHeight(), stride, blendLog}, corners, slopes,
-                              {red, green, blue, opacity});
+    ThickLineRaster::fillBody(plane, corners, slopes, {red, green, blue, opacity});
 }
 
 void CDIB::drawThickVerticalLine(float x, float yTop, float yBottom, float lineWidth, int red,

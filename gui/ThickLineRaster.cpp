@@ -450,14 +450,11 @@ bool ThickLineRaster::isaAvailable(Isa isa) {
     return available(isa);
 }
 
-void ThickLineRaster::fillBody(const Plane& plane, const Point (&c)[4], const float (&slope)[4],
-                               const Paint& paint) {
-    fillBodyWith(gWidest, plane, c, slope, paint);
-}
+namespace {
 
-void ThickLineRaster::fillBodyWith(Isa isa, const Plane& plane, const Point (&c)[4],
-                                   const float (&slope)[4], const Paint& paint) {
-    if (!available(isa)) isa = gWidest;
+// fillBody on a set the processor has.
+void fillBodyOn(Isa isa, const Plane& plane, const Point (&c)[4], const float (&slope)[4],
+                const Paint& paint) {
 #if defined(__SSE2__)
     // Infinite slopes (a caller's horizontal or vertical edge) can make not-a-number crossings,
     // whose effects on the row limits only the scalar routine reproduces.
@@ -478,5 +475,17 @@ void ThickLineRaster::fillBodyWith(Isa isa, const Plane& plane, const Point (&c)
         return;
     }
 #endif
-    fillBodyScalar(plane, c, slope, paint);
+    ThickLineRaster::fillBodyScalar(plane, c, slope, paint);
+}
+
+} // namespace
+
+void ThickLineRaster::fillBody(const Plane& plane, const Point (&c)[4], const float (&slope)[4],
+                               const Paint& paint) {
+    fillBodyOn(gWidest, plane, c, slope, paint);
+}
+
+void ThickLineRaster::fillBodyWith(Isa isa, const Plane& plane, const Point (&c)[4],
+                                   const float (&slope)[4], const Paint& paint) {
+    fillBodyOn(available(isa) ? isa : gWidest, plane, c, slope, paint);
 }
