@@ -233,6 +233,7 @@ float quantised(std::mt19937& rng, float lo, float hi) {
     return rng() % 4 == 0 ? std::round(v * 4) / 4 : v;
 }
 
+// drawThickLine's axis-aligned lines are the special cases too.
 TEST(CDIBThickLine, SpecialCasesGiveTheGeneralRoutinesBytesOnRandomRectangles) {
     std::mt19937 rng(3106);
     std::uniform_int_distribution<int> byte(0, 255);
@@ -242,15 +243,17 @@ TEST(CDIBThickLine, SpecialCasesGiveTheGeneralRoutinesBytesOnRandomRectangles) {
         const float across = quantised(rng, -2, 18), width = quantised(rng, 0.1f, 5);
         const float opacity = std::uniform_real_distribution<float>(0, 1)(rng);
         const int red = byte(rng), green = byte(rng), blue = byte(rng);
-        CDIB special(16, 14), general(16, 14);
+        CDIB special(16, 14), general(16, 14), line(16, 14);
         for (int i = 0; i < 16 * 14 * 4; ++i)
-            special.pixels[i] = general.pixels[i] = static_cast<std::uint8_t>(byte(rng));
+            special.pixels[i] = general.pixels[i] = line.pixels[i] =
+                static_cast<std::uint8_t>(byte(rng));
         const float half = width * 0.5f;
         const float lo = std::min(along0, along1), hi = std::max(along0, along1);
         ThickLineRaster::Point c[4];
         float slopes[4];
         if (vertical) {
             special.drawThickVerticalLine(across, lo, hi, width, red, green, blue, opacity);
+            line.drawThickLine(across, along0, across, along1, width, red, green, blue, opacity);
             // The corners a vertical line would have: right-top, left-top, left-bottom,
             // right-bottom; long sides step 0 in x per y, the ends -dy/dx = -inf.
             const float l = across - half, r = across + half;
@@ -261,6 +264,7 @@ TEST(CDIBThickLine, SpecialCasesGiveTheGeneralRoutinesBytesOnRandomRectangles) {
         } else {
             special.drawThickHorizontalLine(along0, along1, across, width, red, green, blue,
                                             opacity);
+            line.drawThickLine(along0, across, along1, across, width, red, green, blue, opacity);
             const float t = across - half, b = across + half;
             const ThickLineRaster::Point h[4] = {{lo, t}, {lo, b}, {hi, b}, {hi, t}};
             std::copy(h, h + 4, c);
@@ -274,6 +278,8 @@ TEST(CDIBThickLine, SpecialCasesGiveTheGeneralRoutinesBytesOnRandomRectangles) {
             << along1 << " across " << across << " width " << width << "\n"
             << surfaceprobe::differences(surfaceprobe::copyOf(general),
                                          surfaceprobe::copyOf(special), 16);
+        ASSERT_EQ(surfaceprobe::copyOf(line), surfaceprobe::copyOf(special))
+            << "drawThickLine, " << (vertical ? "vertical" : "horizontal") << " case " << n;
     }
 }
 
