@@ -345,9 +345,9 @@ template <class T>
     const V area = T::mul(T::bandnot(T::set(-0.0f), sum), T::set(0.5f));
     const V cover = T::band(T::gt(area, zero), T::min(one, area));
     const V scaled = T::mul(T::mul(cover, opacity), full);
-    const I saturated = T::asInt(T::ge(scaled, full));
+    // min(full, scaled) is 65536 from 65536 up (infinity included); not a number converts to
+    // INT_MIN and is masked off with scaled <= 0.
     I k = T::truncate(T::min(full, scaled));
-    k = T::ior(T::iandnot(saturated, k), T::iand(saturated, T::seti(65536)));
     k = T::iand(k, T::asInt(T::gt(scaled, zero)));
     return T::iand(k, T::iand(group.rowOk, T::ilt(col, group.end)));
 }
