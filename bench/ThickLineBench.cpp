@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -36,7 +37,9 @@ float sectionDb(int i, float x) {
     return gain * std::exp(-d * d);
 }
 
-float rowOf(float db) { return (0.5f - db / 36.0f) * static_cast<float>(kHeight); }
+float rowOf(float db) {
+    return (0.5f - db / 36.0f) * static_cast<float>(kHeight);
+}
 
 void addHandle(std::vector<Segment>& out, float cx, float cy, float r, int red, int green,
                int blue) {
@@ -68,8 +71,8 @@ std::vector<Segment> graphMix(bool filled) {
             const float y = rowOf(sectionDb(i, fx));
             if (filled) out.push_back({fx + 0.5f, half, fx + 0.5f, y, 1, r, g, b, 0.25f});
             if (x > 0)
-                out.push_back({fx - 0.5f, rowOf(sectionDb(i, fx - 1)), fx + 0.5f, y, 1, r, g, b,
-                               0.5f});
+                out.push_back(
+                    {fx - 0.5f, rowOf(sectionDb(i, fx - 1)), fx + 0.5f, y, 1, r, g, b, 0.5f});
             sum += sectionDb(i, fx);
             previousSum += sectionDb(i, fx - 1);
         }
@@ -141,7 +144,70 @@ void BM_ThickLineGraphMix(benchmark::State& state) {
     state.counters["x_copy"] = lineNs / copyNs;
 }
 
+// The bodies CDIB::drawThickLine hands over for the mix's slanted segments (as it computes them).
+struct Body {
+    ThickLineRaster::Point c[4];
+    float slope[4];
+    ThickLineRaster::Paint paint;
+};
+
+std::vector<Body> bodiesOf(const std::vector<Segment>& mix) {
+    std::vector<Body> out;
+    for (Segment g : mix) {
+        if (g.y0 > g.y1) {
+            std::swap(g.x0, g.x1);
+            std::swap(g.y0, g.y1);
+        }
+        const float dx = g.x1 - g.x0, dy = g.y1 - g.y0;
+        if (dx == 0.0f || dy == 0.0f) continue;
+        const float s = (g.width * 0.5f) / std::sqrt(dx * dx + dy * dy);
+        const float hx = dx * s, hy = dy * s;
+        out.push_back({{{g.x0 + hy, g.y0 - hx},
+                        {g.x0 - hy, g.y0 + hx},
+                        {g.x1 - hy, g.y1 + hx},
+                        {g.x1 + hy, g.y1 - hx}},
+                       {dx / dy, -dy / dx, dx / dy, -dy / dx},
+                       {g.red, g.green, g.blue, g.opacity}});
+    }
+    return out;
+}
+
+// The body routine alone on the mix's slanted segments, on each instruction set this processor
+// has (arg: 0 plain, 1 SSE2, 2 AVX2), against the plain routine timed in turn in the same loop;
+// x_plain is the set's time over the plain routine's.
+void BM_ThickLineBodyIsa(benchmark::State& state) {
+    const auto isa = static_cast<ThickLineRaster::Isa>(state.range(0));
+    if (!ThickLineRaster::isaAvailable(isa)) {
+        state.SkipWithError("not on this processor");
+        return;
+    }
+    const std::vector<Body> bodies = bodiesOf(graphMix(false));
+    CDIB surface(kWidth, kHeight);
+    std::memset(surface.pixels, 40, static_cast<std::size_t>(surface.stride) * kHeight);
+    const ThickLineRaster::Plane plane = {surface.pixels, kWidth, kHeight, surface.stride};
+    double isaNs = 0, plainNs = 0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        for (const Body& b : bodies)
+            ThickLineRaster::fillBodyWith(isa, plane, b.c, b.slope, b.paint);
+        benchmark::ClobberMemory();
+        isaNs += nsSince(start);
+        start = std::chrono::steady_clock::now();
+        for (const Body& b : bodies)
+            ThickLineRaster::fillBodyWith(ThickLineRaster::Isa::kPlain, plane, b.c, b.slope,
+                                          b.paint);
+        benchmark::ClobberMemory();
+        plainNs += nsSince(start);
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["bodies"] = static_cast<double>(bodies.size());
+    state.counters["ns_per_body"] = isaNs / n / static_cast<double>(bodies.size());
+    state.counters["x_plain"] = isaNs / plainNs;
+}
+
 } // namespace
+
+BENCHMARK(BM_ThickLineBodyIsa)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 // 0: outlines, sum and handles (the general case); 1: with the band fills (vertical lines).
 BENCHMARK(BM_ThickLineGraphMix)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);

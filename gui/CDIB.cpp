@@ -37,15 +37,7 @@ std::uint8_t toByte(float v) {
 
 // Shortens the segment to the part inside the surface grown by kFar on every side (Liang and
 // Barsky, in double); an end point inside stays exactly as it was. False when nothing is inside.
-bool clipFar(float& x0, float& y0, float& x1, float& y1, int width, int height) {
-    // The common case first, in float: the bounds are exact in float, so these comparisons
-    // decide as the double ones below would.
-    const float farF = static_cast<float>(kFar);
-    const float right = static_cast<float>(width) + farF,
-                bottom = static_cast<float>(height) + farF;
-    if (x0 >= -farF && x0 <= right && x1 >= -farF && x1 <= right && y0 >= -farF && y0 <= bottom &&
-        y1 >= -farF && y1 <= bottom)
-        return true;
+bool clipFarSlow(float& x0, float& y0, float& x1, float& y1, int width, int height) {
     const double lo[2] = {-kFar, -kFar};
     const double hi[2] = {width + kFar, height + kFar};
     const double p0[2] = {x0, y0}, p1[2] = {x1, y1};
@@ -79,6 +71,18 @@ bool clipFar(float& x0, float& y0, float& x1, float& y1, int width, int height) 
         y1 = static_cast<float>(p0[1] + t1 * (p1[1] - p0[1]));
     }
     return true;
+}
+
+// clipFar's common case first, inlined, in float: the bounds are exact in float, so these
+// comparisons decide as the double ones would.
+inline bool clipFar(float& x0, float& y0, float& x1, float& y1, int width, int height) {
+    const float farF = static_cast<float>(kFar);
+    const float right = static_cast<float>(width) + farF,
+                bottom = static_cast<float>(height) + farF;
+    if (x0 >= -farF && x0 <= right && x1 >= -farF && x1 <= right && y0 >= -farF && y0 <= bottom &&
+        y1 >= -farF && y1 <= bottom)
+        return true;
+    return clipFarSlow(x0, y0, x1, y1, width, height);
 }
 
 // The four bilinear weights of a splat at (x, y) on pixels (ix, iy) .. (ix + 1, iy + 1), each
@@ -194,12 +198,18 @@ void CDIB::drawThickLine(float x0, float y0, float x1, float y1, float lineWidth
     }
     if (!clipFar(x0, y0, x1, y1, getWidth(), getHeight())) return;
     const float dx = x1 - x0, dy = y1 - y0;
+    const ThickLineRaster::Plane plane = {pixels, getWidth(), getHeight(), stride, blendLog};
+    // The axis-aligned cases as drawThickVerticalLine and drawThickHorizontalLine draw them, with
+    // their checks already made here (y0 <= y1).
+    const float half = lineWidth * 0.5f;
     if (dx == 0.0f) {
-        drawThickVerticalLine(x0, y0, y1, lineWidth, red, green, blue, opacity);
+        ThickLineRaster::fillRectangle(plane, x0 - half, x0 + half, y0, y1,
+                                       {red, green, blue, opacity});
         return;
     }
     if (dy == 0.0f) {
-        drawThickHorizontalLine(x0, x1, y0, lineWidth, red, green, blue, opacity);
+        ThickLineRaster::fillRectangle(plane, std::min(x0, x1), std::max(x0, x1), y0 - half,
+                                       y0 + half, {red, green, blue, opacity});
         return;
     }
     float length = std::sqrt(dx * dx + dy * dy);
@@ -211,8 +221,7 @@ void CDIB::drawThickLine(float x0, float y0, float x1, float y1, float lineWidth
     // Edges end at corners 0..3: a long side, an end, a long side, an end.
     const float along = dx / dy, across = -dy / dx;
     const float slopes[4] = {along, across, along, across};
-    ThickLineRaster::fillBody({pixels, getWidth(), getHeight(), stride, blendLog}, corners, slopes,
-                              {red, green, blue, opacity});
+    ThickLineRaster::fillBody(plane, corners, slopes, {red, green, blue, opacity});
 }
 
 void CDIB::drawThickVerticalLine(float x, float yTop, float yBottom, float lineWidth, int red,

@@ -1,27 +1,32 @@
 #include "gui/ThickLineRaster.h"
 
+#include "dsp/CpuFeatures.h"
+
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
+#include "gui/ThickLineBodyKernel.h"
+
 namespace {
 
 // A row polygon's vertex: x in surface pixels, y from the row's top (0..1).
 using Point = ThickLineRaster::Point;
-
-// Where a nearly horizontal edge crosses a row line, its x may overflow; beyond 2^24 a float has
-// no fractional pixels left, so no on-surface result depends on the exact value.
-constexpr float kFarX = 16777216.0f;
+using thicklinebody::blendPixel;
+using thicklinebody::kFarX;
+using thicklinebody::logBlend;
+using thicklinebody::put;
 
 // The first and one-past-last index of the cells that [lo, hi] touches, clipped to 0..count:
 // floor and ceil taken on the ends limited to [-1, count + 1] (the same cells, since floor and
 // ceil are monotone and the limits whole), so every conversion is in range and exact. False
-// when no cell is touched or an end is not a number.
-bool cellRange(float lo, float hi, int count, int& first, int& end) {
+// when no cell is touched or an end is not a number. Inlined: every body and rectangle asks it.
+[[gnu::always_inline]] inline bool cellRange(float lo, float hi, int count, int& first, int& end) {
     if (!(lo == lo) || !(hi == hi)) return false;
     const float limit = static_cast<float>(count) + 1.0f;
     lo = std::clamp(lo, -1.0f, limit);
@@ -104,21 +109,22 @@ float columnArea(const Edge* edges, int m, float left) {
     return std::fabs(sum) * 0.5f;
 }
 
+// Without branches where SSE2 has the operations: the rectangles' weights change from pixel to
+// pixel in no pattern a predictor learns. min_ss(a, b) is a < b ? a : b, std::min(b, a) exactly;
+// a product that is not a number converts to INT_MIN and is masked off with k <= 0.
 inline int weightOf(float coverage, float opacity) {
+#if defined(__SSE2__)
+    const __m128 zero = _mm_setzero_ps(), c = _mm_set_ss(coverage);
+    const __m128 cover = _mm_and_ps(_mm_cmpgt_ss(c, zero), _mm_min_ss(_mm_set_ss(1.0f), c));
+    const __m128 k = _mm_mul_ss(_mm_mul_ss(cover, _mm_set_ss(opacity)), _mm_set_ss(65536.0f));
+    const int whole = _mm_cvttss_si32(_mm_min_ss(_mm_set_ss(65536.0f), k));
+    return whole & _mm_cvtsi128_si32(_mm_castps_si128(_mm_cmpgt_ss(k, zero)));
+#else
     const float cover = coverage > 0.0f ? std::min(coverage, 1.0f) : 0.0f;
     const float k = cover * opacity * 65536.0f;
     if (!(k > 0.0f)) return 0;
     return k >= 65536.0f ? 65536 : static_cast<int>(k);
-}
-
-// One pixel's blue, green and red moved towards the paint by k / 65536; k <= 65536 keeps each
-// between its old value and the paint's, and >> floors (arithmetic shift).
-inline void blendPixel(std::uint8_t* pixel, const ThickLineRaster::Paint& paint, int k) {
-    const int v[3] = {paint.blue, paint.green, paint.red};
-    for (int ch = 0; ch < 3; ++ch) {
-        const int old = pixel[ch];
-        pixel[ch] = static_cast<std::uint8_t>(old + (((v[ch] - old) * k) >> 16));
-    }
+#endif
 }
 
 #if defined(__SSE2__)
@@ -184,27 +190,7 @@ void blendDown(std::uint8_t* pixel, std::ptrdiff_t stride, int count,
 using Plane = ThickLineRaster::Plane;
 using Paint = ThickLineRaster::Paint;
 
-// A run of blends of one weight in the log (in pieces of at most kMaxCount); a surface too
-// large for the log's offsets overflows it.
-void logBlend(const Plane& plane, const std::uint8_t* pixel, int count, int k) {
-    using Log = ThickLineRaster::BlendLog;
-    for (std::ptrdiff_t offset = pixel - plane.pixels; count > 0;) {
-        if (offset > INT32_MAX) {
-            plane.log->overflowed = true;
-            return;
-        }
-        const int piece = count < Log::kMaxCount ? count : Log::kMaxCount;
-        plane.log->add(static_cast<std::int32_t>(offset), piece, k);
-        offset += static_cast<std::ptrdiff_t>(piece) * plane.stride;
-        count -= piece;
-    }
-}
-
-// blendPixel and blendDown on a plane, also written to its log when it has one.
-inline void put(const Plane& plane, std::uint8_t* pixel, const Paint& p, int k) {
-    blendPixel(pixel, p, k);
-    if (plane.log) logBlend(plane, pixel, 1, k);
-}
+// blendDown on a plane, also written to its log when it has one.
 void putDown(const Plane& plane, std::uint8_t* pixel, int count, const Paint& p, int k) {
     blendDown(pixel, plane.stride, count, p, k);
     if (plane.log && k != 0 && count > 0) logBlend(plane, pixel, count, k);
@@ -267,201 +253,77 @@ void fillRow(const ThickLineRaster::Plane& plane, const Point (&c)[4], const flo
 }
 
 #if defined(__SSE2__)
-// The vector routine: four pixels at a time (of up to four rows), each lane doing the scalar
-// routine's float operations for its pixel in the same order, so that every pixel gets the same
-// bytes. Where the scalar routine branches (an edge that misses the row, a corner inside it, an
-// edge that misses a column) a lane computes both sides and selects; an edge that misses a
-// column adds an exact zero to its sum (the slopes being finite), which leaves |sum| unchanged.
-// The min and max below are written with their arguments in the order that gives std::min,
-// std::max and std::clamp's results exactly (_mm_min_ps(b, a) is std::min(a, b)).
-
-using V = __m128;
-
-inline V select(V mask, V yes, V no) {
-    return _mm_or_ps(_mm_and_ps(mask, yes), _mm_andnot_ps(mask, no));
-}
-inline V clampV(V v, V lo, V hi) {
-    return _mm_max_ps(lo, _mm_min_ps(hi, v));
-}
-inline V notV(V mask) {
-    return _mm_xor_ps(mask, _mm_castsi128_ps(_mm_set1_epi32(-1)));
-}
-
-// A body edge's part inside each lane's row: from a to b (row-relative y), its slope for the
-// column sums, and whether it is an edge of the row polygon at all.
-struct RowSegment {
-    V ax, ay, bx, by, slope;
-    V present;  // the edge reaches the row
-    V sloped;   // present and a.x != b.x (vertical edges add nothing)
-    V startOut; // its start lies outside the row: a is a crossing (and a point of its own)
-    V endBelow; // its end lies below the row: the polygon goes on along the bottom line
-};
-
-// The contribution of the edge a -> b (y from the row's top) to the column [left, right]. With a
-// finite slope, xs == a.x gives a.y + 0 * slope = a.y, already within 0..1, so the start needs no
-// select; the end does (a.y + (b.x - a.x) * slope need not round to b.y).
-inline V trapezoid(V ax, V ay, V bx, V by, V slope, V left, V right) {
-    const V zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f);
-    const V xs = clampV(ax, left, right), xe = clampV(bx, left, right);
-    const V ys = clampV(_mm_add_ps(ay, _mm_mul_ps(_mm_sub_ps(xs, ax), slope)), zero, one);
-    const V ye = select(_mm_cmpeq_ps(xe, bx), by,
-                        clampV(_mm_add_ps(ay, _mm_mul_ps(_mm_sub_ps(xe, ax), slope)), zero, one));
-    return _mm_mul_ps(_mm_add_ps(ys, ye), _mm_sub_ps(xe, xs));
-}
-
-// Floor and ceiling to int of values within the int range.
-inline __m128i floorToInt(V v) {
-    const __m128i t = _mm_cvttps_epi32(v);
-    return _mm_add_epi32(t, _mm_castps_si128(_mm_cmpgt_ps(_mm_cvtepi32_ps(t), v)));
-}
-inline __m128i ceilToInt(V v) {
-    const __m128i t = _mm_cvttps_epi32(v);
-    return _mm_sub_epi32(t, _mm_castps_si128(_mm_cmplt_ps(_mm_cvtepi32_ps(t), v)));
-}
-
-void fillBodyRows(const ThickLineRaster::Plane& plane, const Point (&c)[4], const float (&slope)[4],
-                  const ThickLineRaster::Paint& p, int r0, int r1) {
-    const V zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f);
-    const V farX = _mm_set1_ps(kFarX), nearX = _mm_set1_ps(-kFarX);
-    const V inf = _mm_set1_ps(INFINITY), negInf = _mm_set1_ps(-INFINITY);
-    const V opacity = _mm_set1_ps(p.opacity);
-    // Column limits are taken on values clamped to [-1, width + 1]: the same cells, and no
-    // conversion out of range.
-    const V lowest = _mm_set1_ps(-1.0f);
-    const V highest = _mm_set1_ps(static_cast<float>(plane.width) + 1.0f);
-    const __m128i width = _mm_set1_epi32(plane.width);
-    // Bodies of one or two rows (most of a graph's short segments) share the lanes out as
-    // two rows by two columns or one row by four; taller ones take four rows a lane each.
-    const int rows = r1 - r0;
-    const int shift = rows >= 3 ? 0 : (rows == 2 ? 1 : 2);
-    const int rowsPerGroup = 4 >> shift;
-    const __m128i lane = _mm_setr_epi32(0, 1, 2, 3);
-    const __m128i rowOfLane = _mm_and_si128(lane, _mm_set1_epi32(rowsPerGroup - 1));
-    const __m128i offsetOfLane = _mm_srli_epi32(lane, 2 - shift);
-    const int columnStep = 1 << shift;
-    for (int rg = r0; rg < r1; rg += rowsPerGroup) {
-        const V top = _mm_cvtepi32_ps(_mm_add_epi32(rowOfLane, _mm_set1_epi32(rg)));
-        const V bottom = _mm_add_ps(top, one);
-        const V inRange = _mm_castsi128_ps(_mm_cmplt_epi32(rowOfLane, _mm_set1_epi32(r1 - rg)));
-        RowSegment seg[4];
-        V steep = _mm_setzero_ps();
-        __m128i points = _mm_setzero_si128();
-        V minX = inf, maxX = negInf;
-        for (int e = 0; e < 4; ++e) {
-            const Point& sp = c[(e + 3) & 3];
-            const Point& tp = c[e];
-            const V sx = _mm_set1_ps(sp.x), sy = _mm_set1_ps(sp.y);
-            const V tx = _mm_set1_ps(tp.x), ty = _mm_set1_ps(tp.y);
-            const V k = _mm_set1_ps(slope[e]);
-            const V lowY = _mm_set1_ps(std::min(sp.y, tp.y));
-            const V highY = _mm_set1_ps(std::max(sp.y, tp.y));
-            RowSegment& g = seg[e];
-            g.present = notV(_mm_or_ps(_mm_cmpgt_ps(lowY, bottom), _mm_cmplt_ps(highY, top)));
-            const V sAbove = _mm_cmplt_ps(sy, top), tAbove = _mm_cmplt_ps(ty, top);
-            const V tBelow = _mm_cmpgt_ps(ty, bottom);
-            g.startOut = _mm_or_ps(sAbove, _mm_cmpgt_ps(sy, bottom));
-            const V endOut = _mm_or_ps(tAbove, tBelow);
-            // The line a crossing lies on: top + 0 or top + 1 (= bottom, exactly).
-            const V sLine = _mm_add_ps(top, _mm_andnot_ps(sAbove, one));
-            const V tLine = _mm_add_ps(top, _mm_andnot_ps(tAbove, one));
-            const V sCross =
-                clampV(_mm_add_ps(sx, _mm_mul_ps(_mm_sub_ps(sLine, sy), k)), nearX, farX);
-            const V tCross =
-                clampV(_mm_add_ps(sx, _mm_mul_ps(_mm_sub_ps(tLine, sy), k)), nearX, farX);
-            g.ax = select(g.startOut, sCross, sx);
-            g.ay = _mm_sub_ps(select(g.startOut, sLine, sy), top);
-            g.bx = select(endOut, tCross, tx);
-            g.by = _mm_sub_ps(select(endOut, tLine, ty), top);
-            g.slope = _mm_div_ps(_mm_sub_ps(g.by, g.ay), _mm_sub_ps(g.bx, g.ax));
-            g.sloped = _mm_andnot_ps(_mm_cmpeq_ps(g.ax, g.bx), g.present);
-            const V magnitude = _mm_andnot_ps(_mm_set1_ps(-0.0f), g.slope);
-            steep = _mm_or_ps(steep, _mm_andnot_ps(_mm_cmplt_ps(magnitude, inf), g.sloped));
-            g.endBelow = _mm_and_ps(g.present, tBelow);
-            // The row polygon's points: a crossing where the edge enters, and its end. Its x
-            // range may take a as well where the edge starts inside: a is then the previous
-            // edge's end.
-            const V entry = _mm_and_ps(g.present, g.startOut);
-            points = _mm_sub_epi32(points, _mm_castps_si128(g.present));
-            points = _mm_sub_epi32(points, _mm_castps_si128(entry));
-            minX = _mm_min_ps(minX, select(g.present, _mm_min_ps(g.ax, g.bx), inf));
-            maxX = _mm_max_ps(maxX, select(g.present, _mm_max_ps(g.ax, g.bx), negInf));
-        }
-        // An edge narrower than a float step has an infinite slope, and a column it misses would
-        // get 0 * infinity where the scalar routine skips it: those rows go the scalar way.
-        if (_mm_movemask_ps(_mm_and_ps(steep, inRange)) != 0) {
-            for (int r = rg; r < std::min(rg + rowsPerGroup, r1); ++r)
-                fillRow(plane, c, slope, p, r);
-            continue;
-        }
-        // Where an edge leaves through the bottom line, the polygon runs along it to the entry
-        // of the next edge that reaches the row; along the top line it adds nothing (y = 0).
-        V target[4];
-        for (int e = 0; e < 4; ++e) {
-            const RowSegment& n1 = seg[(e + 1) & 3];
-            const RowSegment& n2 = seg[(e + 2) & 3];
-            const RowSegment& n3 = seg[(e + 3) & 3];
-            target[e] = select(n1.present, n1.ax, select(n2.present, n2.ax, n3.ax));
-        }
-        // With the first edge's start inside the row, its part is the polygon's closing edge.
-        const V firstLast = notV(seg[0].startOut);
-        __m128i c0 = floorToInt(clampV(minX, lowest, highest));
-        c0 = _mm_and_si128(c0, _mm_cmpgt_epi32(c0, _mm_setzero_si128()));
-        __m128i c1 = ceilToInt(clampV(maxX, lowest, highest));
-        const __m128i wide = _mm_cmpgt_epi32(c1, width);
-        c1 = _mm_or_si128(_mm_and_si128(wide, width), _mm_andnot_si128(wide, c1));
-        const __m128i rowOk =
-            _mm_and_si128(_mm_castps_si128(inRange), _mm_cmpgt_epi32(points, _mm_set1_epi32(2)));
-        const __m128i start = _mm_add_epi32(c0, offsetOfLane);
-        alignas(16) int first[4], end[4], ok[4];
-        _mm_store_si128(reinterpret_cast<__m128i*>(first), start);
-        _mm_store_si128(reinterpret_cast<__m128i*>(end), c1);
-        _mm_store_si128(reinterpret_cast<__m128i*>(ok), rowOk);
-        int columns = 0;
-        for (int i = 0; i < 4; ++i)
-            if (ok[i]) columns = std::max(columns, end[i] - first[i]);
-        for (int j = 0; j < columns; j += columnStep) {
-            const __m128i col = _mm_add_epi32(start, _mm_set1_epi32(j));
-            const V left = _mm_cvtepi32_ps(col);
-            const V right = _mm_add_ps(left, one);
-            V part[4];
-            for (int e = 0; e < 4; ++e) {
-                const RowSegment& g = seg[e];
-                part[e] =
-                    _mm_and_ps(g.sloped, trapezoid(g.ax, g.ay, g.bx, g.by, g.slope, left, right));
-            }
-            V sum = _mm_add_ps(zero, _mm_andnot_ps(firstLast, part[0]));
-            for (int e = 0; e < 4; ++e) {
-                const RowSegment& g = seg[e];
-                const V xs = clampV(g.bx, left, right);
-                const V xe = clampV(target[e], left, right);
-                // (y_start + y_end) = 1 + 1 on the bottom line.
-                const V two = _mm_add_ps(one, one);
-                sum = _mm_add_ps(sum, _mm_and_ps(g.endBelow, _mm_mul_ps(two, _mm_sub_ps(xe, xs))));
-                if (e < 3) sum = _mm_add_ps(sum, part[e + 1]);
-            }
-            sum = _mm_add_ps(sum, _mm_and_ps(firstLast, part[0]));
-            // weightOf, lane by lane.
-            const V area = _mm_mul_ps(_mm_andnot_ps(_mm_set1_ps(-0.0f), sum), _mm_set1_ps(0.5f));
-            const V cover = _mm_and_ps(_mm_cmpgt_ps(area, zero), _mm_min_ps(one, area));
-            const V scaled = _mm_mul_ps(_mm_mul_ps(cover, opacity), _mm_set1_ps(65536.0f));
-            const __m128i full = _mm_castps_si128(_mm_cmpge_ps(scaled, _mm_set1_ps(65536.0f)));
-            __m128i k = _mm_cvttps_epi32(_mm_min_ps(_mm_set1_ps(65536.0f), scaled));
-            k = _mm_or_si128(_mm_andnot_si128(full, k), _mm_and_si128(full, _mm_set1_epi32(65536)));
-            k = _mm_and_si128(k, _mm_castps_si128(_mm_cmpgt_ps(scaled, zero)));
-            k = _mm_and_si128(k, _mm_and_si128(rowOk, _mm_cmplt_epi32(col, c1)));
-            alignas(16) int weights[4];
-            _mm_store_si128(reinterpret_cast<__m128i*>(weights), k);
-            for (int i = 0; i < 4; ++i) {
-                if (weights[i] == 0) continue;
-                const int r = rg + (i & (rowsPerGroup - 1));
-                std::uint8_t* pixel = plane.pixels + static_cast<std::ptrdiff_t>(r) * plane.stride +
-                                      4 * (first[i] + j);
-                put(plane, pixel, p, weights[i]);
-            }
-        }
+// Four float lanes of SSE2, for the vector body routine (gui/ThickLineBodyKernel.h).
+struct Sse2 {
+    using V = __m128;
+    using I = __m128i;
+    static constexpr int kLanes = 4;
+    static V set(float v) { return _mm_set1_ps(v); }
+    static I seti(int v) { return _mm_set1_epi32(v); }
+    static I iota() { return _mm_setr_epi32(0, 1, 2, 3); }
+    static V add(V a, V b) { return _mm_add_ps(a, b); }
+    static V sub(V a, V b) { return _mm_sub_ps(a, b); }
+    static V mul(V a, V b) { return _mm_mul_ps(a, b); }
+    static V div(V a, V b) { return _mm_div_ps(a, b); }
+    static V min(V a, V b) { return _mm_min_ps(a, b); }
+    static V max(V a, V b) { return _mm_max_ps(a, b); }
+    static V lt(V a, V b) { return _mm_cmplt_ps(a, b); }
+    static V gt(V a, V b) { return _mm_cmpgt_ps(a, b); }
+    static V eq(V a, V b) { return _mm_cmpeq_ps(a, b); }
+    static V ge(V a, V b) { return _mm_cmpge_ps(a, b); }
+    static V le(V a, V b) { return _mm_cmple_ps(a, b); }
+    static V select(V mask, V yes, V no) {
+        return _mm_or_ps(_mm_and_ps(mask, yes), _mm_andnot_ps(mask, no));
     }
-}
+    static V band(V a, V b) { return _mm_and_ps(a, b); }
+    static V bor(V a, V b) { return _mm_or_ps(a, b); }
+    static V bandnot(V a, V b) { return _mm_andnot_ps(a, b); }
+    static V bxor(V a, V b) { return _mm_xor_ps(a, b); }
+    static I iadd(I a, I b) { return _mm_add_epi32(a, b); }
+    static I isub(I a, I b) { return _mm_sub_epi32(a, b); }
+    static I iand(I a, I b) { return _mm_and_si128(a, b); }
+    static I ior(I a, I b) { return _mm_or_si128(a, b); }
+    static I iandnot(I a, I b) { return _mm_andnot_si128(a, b); }
+    static I igt(I a, I b) { return _mm_cmpgt_epi32(a, b); }
+    static I ilt(I a, I b) { return _mm_cmplt_epi32(a, b); }
+    static I srl(I a, int n) { return _mm_srl_epi32(a, _mm_cvtsi32_si128(n)); }
+    static V toFloat(I a) { return _mm_cvtepi32_ps(a); }
+    static I truncate(V a) { return _mm_cvttps_epi32(a); }
+    static V asFloat(I a) { return _mm_castsi128_ps(a); }
+    static I asInt(V a) { return _mm_castps_si128(a); }
+    static int signs(V a) { return _mm_movemask_ps(a); }
+    static void storei(int* to, I a) { _mm_store_si128(reinterpret_cast<I*>(to), a); }
+};
 #endif
+
+using Isa = ThickLineRaster::Isa;
+
+bool available(Isa isa) {
+    switch (isa) {
+    case Isa::kPlain:
+        return true;
+    case Isa::kSse2:
+#if defined(__SSE2__)
+        return true;
+#else
+        return false;
+#endif
+    case Isa::kAvx2:
+#if defined(__SSE2__)
+        return thicklinebody::kHaveAvx2 && cpuFeatures().avx2;
+#else
+        return false;
+#endif
+    }
+    return false;
+}
+
+Isa widest() {
+    return available(Isa::kAvx2) ? Isa::kAvx2 : available(Isa::kSse2) ? Isa::kSse2 : Isa::kPlain;
+}
+
+// Read once, before main (cpuFeatures may be asked from a static constructor).
+const Isa gWidest = widest();
 
 } // namespace
 
@@ -584,14 +446,21 @@ void ThickLineRaster::replay(const Plane& plane, const BlendLog::Entry* entries,
     }
 }
 
-void ThickLineRaster::fillBody(const Plane& plane, const Point (&c)[4], const float (&slope)[4],
-                               const Paint& paint) {
+bool ThickLineRaster::isaAvailable(Isa isa) {
+    return available(isa);
+}
+
+namespace {
+
+// fillBody on a set the processor has.
+void fillBodyOn(Isa isa, const Plane& plane, const Point (&c)[4], const float (&slope)[4],
+                const Paint& paint) {
 #if defined(__SSE2__)
     // Infinite slopes (a caller's horizontal or vertical edge) can make not-a-number crossings,
     // whose effects on the row limits only the scalar routine reproduces.
     const bool finiteSlopes = std::isfinite(slope[0]) && std::isfinite(slope[1]) &&
                               std::isfinite(slope[2]) && std::isfinite(slope[3]);
-    if (plane.pixels && finiteSlopes) {
+    if (isa != Isa::kPlain && plane.pixels && finiteSlopes) {
         const float minY = std::min(std::min(c[0].y, c[1].y), std::min(c[2].y, c[3].y));
         const float maxY = std::max(std::max(c[0].y, c[1].y), std::max(c[2].y, c[3].y));
         int r0 = 0, r1 = 0;
@@ -599,9 +468,24 @@ void ThickLineRaster::fillBody(const Plane& plane, const Point (&c)[4], const fl
         const Paint p = {std::clamp(paint.red, 0, 255), std::clamp(paint.green, 0, 255),
                          std::clamp(paint.blue, 0, 255), paint.opacity};
         logPaint(plane, p);
-        fillBodyRows(plane, c, slope, p, r0, r1);
+        if (isa == Isa::kAvx2)
+            thicklinebody::fillRowsAvx2(plane, c, slope, p, r0, r1, fillRow);
+        else
+            thicklinebody::fillRows<Sse2>(plane, c, slope, p, r0, r1, fillRow);
         return;
     }
 #endif
-    fillBodyScalar(plane, c, slope, paint);
+    ThickLineRaster::fillBodyScalar(plane, c, slope, paint);
+}
+
+} // namespace
+
+void ThickLineRaster::fillBody(const Plane& plane, const Point (&c)[4], const float (&slope)[4],
+                               const Paint& paint) {
+    fillBodyOn(gWidest, plane, c, slope, paint);
+}
+
+void ThickLineRaster::fillBodyWith(Isa isa, const Plane& plane, const Point (&c)[4],
+                                   const float (&slope)[4], const Paint& paint) {
+    fillBodyOn(available(isa) ? isa : gWidest, plane, c, slope, paint);
 }

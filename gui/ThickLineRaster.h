@@ -87,10 +87,19 @@ public:
     static void fillBody(const Plane& plane, const Point (&c)[4], const float (&slope)[4],
                          const Paint& paint);
     // The same, one row and one column at a time in plain float arithmetic: the routine every
-    // target has, and the reference the vector routine (SSE2, four pixels of up to four rows at a
-    // time) is tested against byte for byte.
+    // target has, and the reference the vector routines are tested against byte for byte.
     static void fillBodyScalar(const Plane& plane, const Point (&c)[4], const float (&slope)[4],
                                const Paint& paint);
+
+    // The instruction sets of the body routine: plain (fillBodyScalar), SSE2 (four pixels of up
+    // to four rows at a time) and AVX2 (eight of up to eight rows). fillBody takes the widest the
+    // processor has; the same bytes on every one.
+    enum class Isa { kPlain, kSse2, kAvx2 };
+    static bool isaAvailable(Isa isa);
+    // fillBody on that set (the widest there is when the processor lacks it), for the tests and
+    // benchmarks that compare them.
+    static void fillBodyWith(Isa isa, const Plane& plane, const Point (&c)[4],
+                             const float (&slope)[4], const Paint& paint);
 
     // The rectangle [left, right] x [top, bottom]; empty when left >= right or top >= bottom.
     static void fillRectangle(const Plane& plane, float left, float right, float top, float bottom,

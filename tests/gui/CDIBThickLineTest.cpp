@@ -233,6 +233,7 @@ float quantised(std::mt19937& rng, float lo, float hi) {
     return rng() % 4 == 0 ? std::round(v * 4) / 4 : v;
 }
 
+// drawThickLine's axis-aligned lines are the special cases too.
 TEST(CDIBThickLine, SpecialCasesGiveTheGeneralRoutinesBytesOnRandomRectangles) {
     std::mt19937 rng(3106);
     std::uniform_int_distribution<int> byte(0, 255);
@@ -242,15 +243,17 @@ TEST(CDIBThickLine, SpecialCasesGiveTheGeneralRoutinesBytesOnRandomRectangles) {
         const float across = quantised(rng, -2, 18), width = quantised(rng, 0.1f, 5);
         const float opacity = std::uniform_real_distribution<float>(0, 1)(rng);
         const int red = byte(rng), green = byte(rng), blue = byte(rng);
-        CDIB special(16, 14), general(16, 14);
+        CDIB special(16, 14), general(16, 14), line(16, 14);
         for (int i = 0; i < 16 * 14 * 4; ++i)
-            special.pixels[i] = general.pixels[i] = static_cast<std::uint8_t>(byte(rng));
+            special.pixels[i] = general.pixels[i] = line.pixels[i] =
+                static_cast<std::uint8_t>(byte(rng));
         const float half = width * 0.5f;
         const float lo = std::min(along0, along1), hi = std::max(along0, along1);
         ThickLineRaster::Point c[4];
         float slopes[4];
         if (vertical) {
             special.drawThickVerticalLine(across, lo, hi, width, red, green, blue, opacity);
+            line.drawThickLine(across, along0, across, along1, width, red, green, blue, opacity);
             // The corners a vertical line would have: right-top, left-top, left-bottom,
             // right-bottom; long sides step 0 in x per y, the ends -dy/dx = -inf.
             const float l = across - half, r = across + half;
@@ -261,6 +264,7 @@ TEST(CDIBThickLine, SpecialCasesGiveTheGeneralRoutinesBytesOnRandomRectangles) {
         } else {
             special.drawThickHorizontalLine(along0, along1, across, width, red, green, blue,
                                             opacity);
+            line.drawThickLine(along0, across, along1, across, width, red, green, blue, opacity);
             const float t = across - half, b = across + half;
             const ThickLineRaster::Point h[4] = {{lo, t}, {lo, b}, {hi, b}, {hi, t}};
             std::copy(h, h + 4, c);
@@ -274,6 +278,8 @@ TEST(CDIBThickLine, SpecialCasesGiveTheGeneralRoutinesBytesOnRandomRectangles) {
             << along1 << " across " << across << " width " << width << "\n"
             << surfaceprobe::differences(surfaceprobe::copyOf(general),
                                          surfaceprobe::copyOf(special), 16);
+        ASSERT_EQ(surfaceprobe::copyOf(line), surfaceprobe::copyOf(special))
+            << "drawThickLine, " << (vertical ? "vertical" : "horizontal") << " case " << n;
     }
 }
 
@@ -339,6 +345,27 @@ TEST(CDIBThickLine, WeightIsLimitedToZeroToOne) {
     for (const Case& c : cases)
         EXPECT_EQ(ThickLineRaster::weight(c.coverage, c.opacity), c.k)
             << c.coverage << " at " << c.opacity;
+}
+
+// The weight against its definition, written out with branches, on random coverages and
+// opacities around 0 and 1 and on the special values (every pair of them).
+TEST(CDIBThickLine, WeightIsTheLimitedTruncatedProduct) {
+    const auto reference = [](float coverage, float opacity) {
+        const float cover = coverage > 0.0f ? std::min(coverage, 1.0f) : 0.0f;
+        const float k = cover * opacity * 65536.0f;
+        if (!(k > 0.0f)) return 0;
+        return k >= 65536.0f ? 65536 : static_cast<int>(k);
+    };
+    std::vector<float> values = {0.0f,          -0.0f,       1.0f,      -1.0f, 0.5f,
+                                 1.0f / 65536,  2e-45f,      1e30f,     kInf,  -kInf,
+                                 std::nanf(""), 0.99999994f, 1.0000001f};
+    std::mt19937 rng(2027);
+    std::uniform_real_distribution<float> around(-0.25f, 1.25f);
+    for (int i = 0; i < 400; ++i) values.push_back(around(rng));
+    for (float coverage : values)
+        for (float opacity : values)
+            ASSERT_EQ(ThickLineRaster::weight(coverage, opacity), reference(coverage, opacity))
+                << coverage << " at " << opacity;
 }
 
 TEST(CDIBThickLine, BlackOverWhiteStaysBlackWhereTheWeightWouldPassOne) {

@@ -2,15 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <random>
+#include <sstream>
+#include <tuple>
 #include <vector>
 
-// The vector body routine against the plain one, byte for byte, on random bodies: the lines CDIB
-// makes (on and off the surface, on row and column lines, tiny and huge widths) and arbitrary
-// quadrilaterals with arbitrary finite slopes, huge and denormal coordinates included.
+// Every vector body routine this processor runs against the plain one, byte for byte and blend
+// for blend, on random bodies: the lines CDIB makes (on and off the surface, on row and column
+// lines, tiny and huge widths) and arbitrary quadrilaterals with arbitrary finite slopes, huge
+// and denormal coordinates included.
 namespace {
 
 using Point = ThickLineRaster::Point;
@@ -70,24 +74,79 @@ std::vector<std::uint8_t> randomPixels(Randoms& r, int w, int h) {
     return out;
 }
 
-// Draws the body with both routines on copies of the same random pixels; the first difference.
+// The vector paths this processor runs.
+std::vector<ThickLineRaster::Isa> vectorIsas() {
+    std::vector<ThickLineRaster::Isa> out;
+    for (ThickLineRaster::Isa isa : {ThickLineRaster::Isa::kSse2, ThickLineRaster::Isa::kAvx2})
+        if (ThickLineRaster::isaAvailable(isa)) out.push_back(isa);
+    return out;
+}
+
+const char* nameOf(ThickLineRaster::Isa isa) {
+    return isa == ThickLineRaster::Isa::kAvx2 ? "AVX2" : "SSE2";
+}
+
+using Entry = ThickLineRaster::BlendLog::Entry;
+
+// A log's blends as a set of (offset, count, weight): the routines may blend the pixels of one
+// body in different orders, never one pixel twice.
+std::vector<Entry> sortedBlends(const std::vector<Entry>& entries, std::size_t size) {
+    std::vector<Entry> out(entries.begin(), entries.begin() + static_cast<std::ptrdiff_t>(size));
+    std::sort(out.begin(), out.end(), [](const Entry& a, const Entry& b) {
+        return std::tie(a.offset, a.word) < std::tie(b.offset, b.word);
+    });
+    return out;
+}
+
+// Draws the body with every vector path and the plain routine on copies of the same random
+// pixels, each also logging its blends; the first difference in bytes or in the blends logged.
 ::testing::AssertionResult sameBytes(Randoms& r, const Body& b, int w, int h) {
-    std::vector<std::uint8_t> vector = randomPixels(r, w, h), plain = vector;
+    const std::vector<std::uint8_t> start = randomPixels(r, w, h);
     const ThickLineRaster::Paint paint = {r.integer(-20, 275), r.integer(0, 255), r.integer(0, 255),
                                           r.integer(0, 5) == 0 ? r.uniform(0, 3) : r.uniform(0, 1)};
-    ThickLineRaster::fillBody({vector.data(), w, h, 4 * w}, b.c, b.slope, paint);
-    ThickLineRaster::fillBodyScalar({plain.data(), w, h, 4 * w}, b.c, b.slope, paint);
-    for (std::size_t i = 0; i < vector.size(); ++i)
-        if (vector[i] != plain[i]) {
-            const int pixel = static_cast<int>(i / 4);
+    const std::size_t capacity = static_cast<std::size_t>(w * h) + 1;
+    const auto draw = [&](ThickLineRaster::Isa isa, std::vector<std::uint8_t>& pixels,
+                          std::vector<Entry>& entries) {
+        pixels = start;
+        entries.assign(capacity, Entry{});
+        ThickLineRaster::BlendLog log;
+        log.entries = entries.data();
+        log.capacity = capacity;
+        ThickLineRaster::fillBodyWith(isa, {pixels.data(), w, h, 4 * w, &log}, b.c, b.slope, paint);
+        return log.overflowed ? capacity + 1 : log.size;
+    };
+    std::vector<std::uint8_t> plain;
+    std::vector<Entry> plainLog;
+    const std::size_t plainSize = draw(ThickLineRaster::Isa::kPlain, plain, plainLog);
+    for (ThickLineRaster::Isa isa : vectorIsas()) {
+        std::vector<std::uint8_t> vector;
+        std::vector<Entry> vectorLog;
+        const std::size_t vectorSize = draw(isa, vector, vectorLog);
+        std::ostringstream body;
+        body << nameOf(isa) << ", surface " << w << " x " << h << "; corners";
+        for (const Point& p : b.c) body << " (" << p.x << ", " << p.y << ")";
+        body << " slopes";
+        for (float k : b.slope) body << " " << k;
+        for (std::size_t i = 0; i < vector.size(); ++i)
+            if (vector[i] != plain[i]) {
+                const int pixel = static_cast<int>(i / 4);
+                return ::testing::AssertionFailure()
+                       << "pixel " << pixel % w << ", " << pixel / w << " byte " << i % 4 << ": "
+                       << int(vector[i]) << " against " << int(plain[i]) << "; " << body.str();
+            }
+        if (vectorSize != plainSize || plainSize > capacity)
             return ::testing::AssertionFailure()
-                   << "surface " << w << " x " << h << ", pixel " << pixel % w << ", " << pixel / w
-                   << " byte " << i % 4 << ": " << int(vector[i]) << " against " << int(plain[i])
-                   << "; corners (" << b.c[0].x << ", " << b.c[0].y << ") (" << b.c[1].x << ", "
-                   << b.c[1].y << ") (" << b.c[2].x << ", " << b.c[2].y << ") (" << b.c[3].x << ", "
-                   << b.c[3].y << ") slopes " << b.slope[0] << " " << b.slope[1] << " "
-                   << b.slope[2] << " " << b.slope[3];
-        }
+                   << vectorSize << " blends logged against " << plainSize << "; " << body.str();
+        const std::vector<Entry> want = sortedBlends(plainLog, plainSize);
+        const std::vector<Entry> got = sortedBlends(vectorLog, vectorSize);
+        for (std::size_t i = 0; i < want.size(); ++i)
+            if (std::tie(got[i].offset, got[i].word) != std::tie(want[i].offset, want[i].word))
+                return ::testing::AssertionFailure()
+                       << "blend " << i << ": offset " << got[i].offset << " k " << got[i].k()
+                       << " count " << got[i].count() << " against offset " << want[i].offset
+                       << " k " << want[i].k() << " count " << want[i].count() << "; "
+                       << body.str();
+    }
     return ::testing::AssertionSuccess();
 }
 
@@ -156,6 +215,29 @@ TEST(ThickLineRasterVector, TallAndWideBodiesGiveThePlainRoutinesBytes) {
         const Body b = lineBody(k[0], k[1], k[2], k[3], k[4]);
         for (int repeat = 0; repeat < 4; ++repeat) ASSERT_TRUE(sameBytes(r, b, 70, 40));
     }
+}
+
+// Every lane layout (one row of columns up to one column of rows, on four and eight lanes), each
+// against both sides of the surface, where a group of lanes reaches past its last column.
+TEST(ThickLineRasterVector, BodiesOfEveryHeightAtTheSurfacesSidesGiveThePlainRoutinesBytes) {
+    Randoms r(5109);
+    constexpr int kW = 23, kH = 21;
+    const float rises[] = {0.3f, 1.2f, 2.4f, 3.3f, 4.6f, 6.2f, 7.7f, 9.1f, 15.5f};
+    const float runs[] = {0.6f, 1.7f, 2.9f, 4.2f, 7.6f, 11.3f};
+    for (float rise : rises)
+        for (float run : runs) {
+            const float starts[] = {-2.6f,           -0.4f,           0.25f,
+                                    kW - run - 0.7f, kW - run + 0.3f, kW - 0.6f};
+            for (float x0 : starts)
+                for (float width : {0.4f, 1.0f, 2.0f}) {
+                    const float y0 = r.coordinate(0, kH - rise);
+                    const Body b = lineBody(x0, y0, x0 + run, y0 + rise, width);
+                    ASSERT_TRUE(sameBytes(r, b, kW, kH)) << "rise " << rise << " run " << run;
+                    const Body mirrored = lineBody(x0 + run, y0, x0, y0 + rise, width);
+                    ASSERT_TRUE(sameBytes(r, mirrored, kW, kH))
+                        << "rise " << rise << " run " << run << " mirrored";
+                }
+        }
 }
 
 } // namespace
