@@ -42,6 +42,18 @@ std::unique_ptr<RecordedLines> makeCurveLines(int width) {
     return std::make_unique<RecordedLines>(lines, 12 * lines);
 }
 
+// The level memo starts with a not-a-number magnitude and its level, so that its pairs always
+// agree.
+constexpr std::uint32_t kNoMagnitude = 0xFFFFFFFFu;
+float noMagnitudeDb() {
+    float m;
+    std::memcpy(&m, &kNoMagnitude, sizeof m);
+    return EQGraph::magnitudeDb(m);
+}
+std::size_t curveMemoSize(int width) {
+    return columnCount(width) * EQGraph::kHandleCount;
+}
+
 } // namespace
 
 EQGraph::EQGraph(const CRect& viewSize, std::int32_t controlTag, CControlListener* controlListener,
@@ -51,7 +63,8 @@ EQGraph::EQGraph(const CRect& viewSize, std::int32_t controlTag, CControlListene
       analyserLevelR(columnCount(width), 0.0), graphDb(columnCount(width), 0.0), ownTag(controlTag),
       sampleBufferL(kFftSize, 0.0), sampleBufferR(kFftSize, 0.0), binLevelL(kBinCount, 0.0),
       binLevelR(kBinCount, 0.0), binOctaves(kBinCount, 0.0), columnBins(columnCount(width)),
-      curveLines(makeCurveLines(width)) {
+      curveLines(makeCurveLines(width)), curveMagnitudes(curveMemoSize(width), kNoMagnitude),
+      curveLevels(curveMemoSize(width), noMagnitudeDb()) {
     if (fontBitmap) textFont = new BitmapFont(fontBitmap);
     frameSurface = new CDIB(width, height);
 }
@@ -71,7 +84,9 @@ EQGraph::EQGraph(const EQGraph& other)
       lastGain(other.lastGain), cursorX(other.cursorX), cursorY(other.cursorY),
       cursorSeen(other.cursorSeen), sampleBufferL(kFftSize, 0.0), sampleBufferR(kFftSize, 0.0),
       binLevelL(kBinCount, 0.0), binLevelR(kBinCount, 0.0), binOctaves(kBinCount, 0.0),
-      columnBins(columnCount(width)), curveLines(makeCurveLines(width)) {
+      columnBins(columnCount(width)), curveLines(makeCurveLines(width)),
+      curveMagnitudes(curveMemoSize(width), kNoMagnitude),
+      curveLevels(curveMemoSize(width), noMagnitudeDb()) {
     tag = ownTag;
     if (other.textFont) textFont = new BitmapFont(*other.textFont);
     frameSurface = copySurface(other.frameSurface, width, height);

@@ -104,6 +104,9 @@ public:
 
     // The vertical range rule: |dB| rounded up to 3, 6 or a multiple of 6.
     static float roundUpDbRange(float dB);
+    // A curve's level of a magnitude: 20 log10, the magnitude floored at 1e-6 (-120 dB), so that
+    // a notch on a column or an exact 0 never reaches the logarithm.
+    static float magnitudeDb(float magnitude);
 
     // Mapping between values and local pixels (the graph's top-left corner is 0, 0).
     double frequencyToX(double frequencyHz) const;
@@ -224,6 +227,11 @@ protected:
     // The curves and handles of a frame, replayed while they stay the same (over an analyser
     // that moves under them every frame); see drawCurves.
     std::unique_ptr<RecordedLines> curveLines;
+    // Each section's magnitude (its bits) at each column in the last frame and its level in dB:
+    // the logarithm is taken again only for a magnitude that changed.
+    std::vector<std::uint32_t> curveMagnitudes; // kHandleCount x width
+    std::vector<float> curveLevels;
+    float curveDb(int section, int x, float magnitude);
     bool recordingCurves = false;
     // drawThickLine, through curveLines while drawCurves records.
     void thickLine(CDIB& surface, float x0, float y0, float x1, float y1, float lineWidth, int red,

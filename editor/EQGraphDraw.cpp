@@ -17,15 +17,6 @@ namespace {
 
 constexpr std::uint32_t kWhite = 0xFFFFFF; // the same in the native and the RGB word
 
-// The smallest magnitude a curve or a peak is measured at: -120 dB, so that a notch sitting on
-// a column, or a section answering an exact 0, never reaches the logarithm.
-constexpr float kMagnitudeFloor = 1e-6f;
-
-float magnitudeDb(float magnitude) {
-    const float m = magnitude > kMagnitudeFloor ? magnitude : kMagnitudeFloor;
-    return 20.0f * std::log10(m);
-}
-
 struct Rgb {
     int red, green, blue;
 };
@@ -54,6 +45,12 @@ void formatLevel(char* text, std::size_t size, double dB) {
 }
 
 } // namespace
+
+float EQGraph::magnitudeDb(float magnitude) {
+    constexpr float kFloor = 1e-6f;
+    const float m = magnitude > kFloor ? magnitude : kFloor;
+    return 20.0f * std::log10(m);
+}
 
 float EQGraph::roundUpDbRange(float dB) {
     const double v = std::floor(static_cast<double>(std::fabs(dB)) + 0.9);
@@ -192,7 +189,7 @@ void EQGraph::drawCurves(CDIB& surface) {
         float sum = 0.0f;
         for (int i = 0; i < handleCount && i < kHandleCount; ++i) {
             if (!filters[i]) continue;
-            const float dB = magnitudeDb(filters[i]->getAnalogMagnitude(f, false));
+            const float dB = curveDb(i, x, filters[i]->getAnalogMagnitude(f, false));
             const float n = dB / twiceRange;
             if (showBands) {
                 const Rgb& c = colours[i];
@@ -236,6 +233,19 @@ void EQGraph::drawCurves(CDIB& surface) {
     }
     recordingCurves = false;
     curveLines->end();
+}
+
+float EQGraph::curveDb(int section, int x, float magnitude) {
+    const std::size_t at = static_cast<std::size_t>(section) * static_cast<std::size_t>(width) +
+                           static_cast<std::size_t>(x);
+    if (at >= curveMagnitudes.size()) return magnitudeDb(magnitude);
+    std::uint32_t bits;
+    std::memcpy(&bits, &magnitude, sizeof bits);
+    if (bits != curveMagnitudes[at]) {
+        curveMagnitudes[at] = bits;
+        curveLevels[at] = magnitudeDb(magnitude);
+    }
+    return curveLevels[at];
 }
 
 void EQGraph::drawHandle(CDIB& surface, float x, float y, int radius, int red, int green, int blue,

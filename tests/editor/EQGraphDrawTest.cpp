@@ -7,6 +7,7 @@
 #include <clocale>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -194,6 +195,28 @@ TEST_F(GraphDraw, TheFrameReachesTheBackBufferAtTheGraphsRectangle) {
             << "row " << y;
     EXPECT_FALSE(graph->isDirty());
     graph->draw(nullptr); // nothing, no crash
+}
+
+// A section's levels are kept between frames with the magnitudes they came from: a magnitude
+// that changes, returns to an earlier value, or turns into a not-a-number or a value below the
+// floor gives its own level at the next frame.
+TEST_F(GraphDraw, LevelsFollowEveryChangeOfASectionsMagnitude) {
+    auto owned = std::make_unique<FixedFilter[]>(EQGraph::kHandleCount);
+    FixedFilter* fakes = owned.get();
+    plug->fakes = fakes;
+    const float steps[] = {1.0f,  2.0f, 0.5f, 2.0f, std::numeric_limits<float>::quiet_NaN(),
+                           1e-7f, 0.0f, 1.0f, -0.0f};
+    for (float m : steps) {
+        fakes[3].magnitude = m;
+        fakes[7].magnitude = m == 1.0f ? 0.25f : 1.0f;
+        render();
+        float sum = 0.0f;
+        for (int i = 0; i < EQGraph::kHandleCount; ++i)
+            sum += EQGraph::magnitudeDb(fakes[i].magnitude);
+        for (int x : {0, 200, kWidth - 1})
+            EXPECT_EQ(graph->getGraphDb()[x], static_cast<double>(sum)) << "magnitude " << m;
+    }
+    plug->fakes = nullptr;
 }
 
 // Fault: a magnitude of 0 (or a notch exactly on a column) gave -inf in the sum and in the
