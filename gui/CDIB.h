@@ -58,6 +58,13 @@ public:
                                int green, int blue, float opacity);
     void drawThickHorizontalLine(float xLeft, float xRight, float y, float lineWidth, int red,
                                  int green, int blue, float opacity);
+    // A run of bars one column wide: the same bytes as
+    //     drawThickLine(x + 0.5f, tops[i], x + 0.5f, bottom, 1, red, green, blue, opacity)
+    // with x = firstColumn + i for i = 0 .. count - 1 in turn, for any values, drawn row by row
+    // across the columns (each bar covers only its own column, so the order is free).
+    // tops holds count values; nothing is drawn for a null tops or a count <= 0.
+    void drawColumnBars(int firstColumn, int count, const float* tops, float bottom, int red,
+                        int green, int blue, float opacity);
     // An opaque Bresenham line, both end points included; `colour` is an RGB word.
     void drawLine(int x0, int y0, int x1, int y1, unsigned colour);
 

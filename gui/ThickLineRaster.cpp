@@ -149,29 +149,170 @@ void blendDown(std::uint8_t* pixel, std::ptrdiff_t stride, int count,
 #endif
 }
 
-// A rectangle one column wide: its first row, the rows between with their shared weight and its
-// last row, with the arithmetic of fillRectangle's runs for a run of one column.
-void fillColumn(const ThickLineRaster::Plane& plane, int col, float left, float right, float top,
-                float bottom, int r0, int r1, const ThickLineRaster::Paint& p) {
+// The weights of a rectangle one column wide, rows r0 .. r1 - 1: its first row, the rows between
+// (which lie wholly inside it and share one weight) and its last, with the arithmetic of
+// fillRectangle's runs for a run of one column. `last` is 0 for a rectangle of one row.
+struct ColumnWeights {
+    int first = 0, between = 0, last = 0;
+};
+
+ColumnWeights columnWeights(int col, float left, float right, float top, float bottom, int r0,
+                            int r1, float opacity) {
     const float cl = static_cast<float>(col);
     const float lo = std::max(left, cl);
     const float hi = std::min(right, cl + 1.0f);
     const auto rowWeight = [&](float top2, float bottom2) {
-        return weightOf(std::fabs(top2 * (lo - hi) + bottom2 * (hi - lo)) * 0.5f, p.opacity);
+        return weightOf(std::fabs(top2 * (lo - hi) + bottom2 * (hi - lo)) * 0.5f, opacity);
     };
-    std::uint8_t* column = plane.pixels + 4 * col;
-    const std::ptrdiff_t stride = plane.stride;
     const auto edgeRow = [&](int r) {
         const float rowTop = static_cast<float>(r);
         const float t = std::max(top, rowTop) - rowTop;
         const float b = std::min(bottom, rowTop + 1.0f) - rowTop;
-        const int k = rowWeight(t + t, b + b);
-        if (k != 0) blendPixel(column + r * stride, p, k);
+        return rowWeight(t + t, b + b);
     };
-    edgeRow(r0);
-    if (r1 - r0 > 2)
-        blendDown(column + (r0 + 1) * stride, stride, r1 - r0 - 2, p, rowWeight(0.0f, 2.0f));
-    if (r1 - r0 > 1) edgeRow(r1 - 1);
+    return {edgeRow(r0), rowWeight(0.0f, 2.0f), r1 - r0 > 1 ? edgeRow(r1 - 1) : 0};
+}
+
+// A rectangle one column wide, down the column.
+void fillColumn(const ThickLineRaster::Plane& plane, int col, float left, float right, float top,
+                float bottom, int r0, int r1, const ThickLineRaster::Paint& p) {
+    const ColumnWeights k = columnWeights(col, left, right, top, bottom, r0, r1, p.opacity);
+    std::uint8_t* column = plane.pixels + 4 * col;
+    const std::ptrdiff_t stride = plane.stride;
+    if (k.first != 0) blendPixel(column + r0 * stride, p, k.first);
+    if (r1 - r0 > 2) blendDown(column + (r0 + 1) * stride, stride, r1 - r0 - 2, p, k.between);
+    if (k.last != 0) blendPixel(column + (r1 - 1) * stride, p, k.last);
+}
+
+// A run of one-column rectangles, blended row by row across the columns: each pixel lies in one
+// rectangle only, so the order of the columns is free, and a row of the run is contiguous memory.
+constexpr int kBarRun = 64;
+constexpr int kBarGroups = kBarRun / 4;
+
+// Each column's weights and the rows they apply to (an empty column: rows -1, weights 0).
+struct BarRun {
+    alignas(16) int firstRow[kBarRun];
+    alignas(16) int lastRow[kBarRun];
+    alignas(16) int first[kBarRun];
+    alignas(16) int between[kBarRun];
+    alignas(16) int last[kBarRun];
+};
+
+// Column i's weight in row r, as fillColumn would blend that pixel.
+inline int barWeight(const BarRun& b, int i, int r) {
+    if (r == b.firstRow[i]) return b.first[i];
+    if (r == b.lastRow[i]) return b.last[i];
+    return r > b.firstRow[i] && r < b.lastRow[i] ? b.between[i] : 0;
+}
+
+#if defined(__SSE2__)
+// Four adjacent pixels of a row (columns i .. i + 3 of the run), each with its own column's
+// weight: blendDown's exact float form, one pixel's three channels a vector.
+class FourPixelBlend {
+public:
+    explicit FourPixelBlend(const ThickLineRaster::Paint& p)
+        : paint(_mm_setr_epi32(p.blue, p.green, p.red, 0)) {}
+
+    void operator()(std::uint8_t* pixel, const BarRun& b, int i, int r) const {
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i row = _mm_set1_epi32(r);
+        const auto lanes = [i](const int* v) {
+            return _mm_load_si128(reinterpret_cast<const __m128i*>(v + i));
+        };
+        const __m128i firstRow = lanes(b.firstRow), lastRow = lanes(b.lastRow);
+        const __m128i isFirst = _mm_cmpeq_epi32(row, firstRow);
+        const __m128i isLast = _mm_andnot_si128(isFirst, _mm_cmpeq_epi32(row, lastRow));
+        const __m128i isBetween =
+            _mm_and_si128(_mm_cmpgt_epi32(row, firstRow), _mm_cmplt_epi32(row, lastRow));
+        const __m128i k = _mm_or_si128(
+            _mm_and_si128(isFirst, lanes(b.first)),
+            _mm_or_si128(_mm_and_si128(isLast, lanes(b.last)),
+                         _mm_and_si128(isBetween, lanes(b.between))));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(k, zero)) == 0xFFFF) return;
+        const __m128 kf = _mm_cvtepi32_ps(k);
+        const __m128 colour = _mm_castsi128_ps(_mm_setr_epi32(-1, -1, -1, 0));
+        const __m128 weight[4] = {_mm_and_ps(_mm_shuffle_ps(kf, kf, 0x00), colour),
+                                  _mm_and_ps(_mm_shuffle_ps(kf, kf, 0x55), colour),
+                                  _mm_and_ps(_mm_shuffle_ps(kf, kf, 0xAA), colour),
+                                  _mm_and_ps(_mm_shuffle_ps(kf, kf, 0xFF), colour)};
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixel));
+        const __m128i low = _mm_unpacklo_epi8(bytes, zero), high = _mm_unpackhi_epi8(bytes, zero);
+        const __m128i old[4] = {_mm_unpacklo_epi16(low, zero), _mm_unpackhi_epi16(low, zero),
+                                _mm_unpacklo_epi16(high, zero), _mm_unpackhi_epi16(high, zero)};
+        __m128i moved[4];
+        for (int j = 0; j < 4; ++j) {
+            const __m128 delta = _mm_cvtepi32_ps(_mm_sub_epi32(paint, old[j]));
+            const __m128i product = _mm_cvttps_epi32(_mm_mul_ps(delta, weight[j]));
+            moved[j] = _mm_add_epi32(old[j], _mm_srai_epi32(product, 16));
+        }
+        const __m128i packed = _mm_packus_epi16(_mm_packs_epi32(moved[0], moved[1]),
+                                                _mm_packs_epi32(moved[2], moved[3]));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(pixel), packed);
+    }
+
+private:
+    __m128i paint;
+};
+#else
+class FourPixelBlend {
+public:
+    explicit FourPixelBlend(const ThickLineRaster::Paint& p) : paint(p) {}
+
+    void operator()(std::uint8_t* pixel, const BarRun& b, int i, int r) const {
+        for (int j = 0; j < 4; ++j) {
+            const int k = barWeight(b, i + j, r);
+            if (k != 0) blendPixel(pixel + 4 * j, paint, k);
+        }
+    }
+
+private:
+    ThickLineRaster::Paint paint;
+};
+#endif
+
+// Columns c0 .. c0 + count - 1 (count <= kBarRun, all on the surface) with the rectangles
+// [col, col + 1] x [tops[i], bottoms[i]], each weighted as fillRectangle weights it.
+void fillBarRun(const ThickLineRaster::Plane& plane, int c0, int count, const float* tops,
+                const float* bottoms, const ThickLineRaster::Paint& p) {
+    BarRun b;
+    int groupBegin[kBarGroups], groupEnd[kBarGroups];
+    std::fill(groupBegin, groupBegin + kBarGroups, plane.height);
+    std::fill(groupEnd, groupEnd + kBarGroups, 0);
+    int rowBegin = plane.height, rowEnd = 0;
+    for (int i = 0; i < count; ++i) {
+        const int col = c0 + i;
+        const float top = tops[i], bottom = bottoms[i];
+        int r0 = 0, r1 = 0;
+        if (!(top < bottom) || !cellRange(top, bottom, plane.height, r0, r1)) {
+            b.firstRow[i] = b.lastRow[i] = -1;
+            b.first[i] = b.between[i] = b.last[i] = 0;
+            continue;
+        }
+        const float left = static_cast<float>(col);
+        const ColumnWeights k = columnWeights(col, left, left + 1.0f, top, bottom, r0, r1, p.opacity);
+        b.firstRow[i] = r0;
+        b.lastRow[i] = r1 - 1;
+        b.first[i] = k.first;
+        b.between[i] = k.between;
+        b.last[i] = k.last;
+        int& gb = groupBegin[i / 4];
+        int& ge = groupEnd[i / 4];
+        gb = std::min(gb, r0);
+        ge = std::max(ge, r1);
+        rowBegin = std::min(rowBegin, r0);
+        rowEnd = std::max(rowEnd, r1);
+    }
+    const FourPixelBlend blendFour(p);
+    const int whole = count & ~3;
+    for (int r = rowBegin; r < rowEnd; ++r) {
+        std::uint8_t* row = plane.pixels + static_cast<std::ptrdiff_t>(r) * plane.stride + 4 * c0;
+        for (int i = 0; i < whole; i += 4)
+            if (r >= groupBegin[i / 4] && r < groupEnd[i / 4]) blendFour(row + 4 * i, b, i, r);
+        for (int i = whole; i < count; ++i) {
+            const int k = barWeight(b, i, r);
+            if (k != 0) blendPixel(row + 4 * i, p, k);
+        }
+    }
 }
 
 // Row r of the body, column by column (the paint already clamped).
@@ -464,6 +605,21 @@ void ThickLineRaster::fillRectangle(const Plane& plane, float left, float right,
                 blendDown(first + 4 * (run + i), stride, r1 - r0 - 2, p, weights[i]);
         }
         if (r1 - r0 > 1) edgeRow(r1 - 1);
+    }
+}
+
+void ThickLineRaster::fillColumns(const Plane& plane, int firstColumn, int count, const float* tops,
+                                  const float* bottoms, const Paint& paint) {
+    if (!plane.pixels || !tops || !bottoms || count <= 0) return;
+    const Paint p = {std::clamp(paint.red, 0, 255), std::clamp(paint.green, 0, 255),
+                     std::clamp(paint.blue, 0, 255), paint.opacity};
+    // A column off the surface has no pixels to blend.
+    const std::int64_t begin = std::max<std::int64_t>(firstColumn, 0);
+    const std::int64_t end = std::min<std::int64_t>(std::int64_t{firstColumn} + count, plane.width);
+    for (std::int64_t run = begin; run < end; run += kBarRun) {
+        const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(run - firstColumn);
+        fillBarRun(plane, static_cast<int>(run), static_cast<int>(std::min<std::int64_t>(kBarRun, end - run)),
+                   tops + at, bottoms + at, p);
     }
 }
 

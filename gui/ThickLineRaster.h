@@ -49,6 +49,13 @@ public:
     static void fillRectangle(const Plane& plane, float left, float right, float top, float bottom,
                               const Paint& paint);
 
+    // The rectangles [firstColumn + i, firstColumn + i + 1] x [tops[i], bottoms[i]] for
+    // i = 0 .. count - 1: the same bytes as fillRectangle on each (any values; a column off the
+    // surface or an empty rectangle draws nothing), blended row by row across the columns, four
+    // adjacent pixels at a time in SSE2. tops and bottoms hold count values each.
+    static void fillColumns(const Plane& plane, int firstColumn, int count, const float* tops,
+                            const float* bottoms, const Paint& paint);
+
     // The 16.16 weight of a coverage at an opacity: trunc(coverage * opacity * 65536) with the
     // coverage limited to 0..1 (not a number: 0) and the result to 0..65536.
     static int weight(float coverage, float opacity);
