@@ -1,6 +1,7 @@
 #include "gui/ThickLineRaster.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -173,10 +174,9 @@ ColumnWeights columnWeights(int col, float left, float right, float top, float b
     return {edgeRow(r0), rowWeight(0.0f, 2.0f), r1 - r0 > 1 ? edgeRow(r1 - 1) : 0};
 }
 
-// A rectangle one column wide, down the column.
-void fillColumn(const ThickLineRaster::Plane& plane, int col, float left, float right, float top,
-                float bottom, int r0, int r1, const ThickLineRaster::Paint& p) {
-    const ColumnWeights k = columnWeights(col, left, right, top, bottom, r0, r1, p.opacity);
+// A rectangle one column wide with its weights, rows r0 .. r1 - 1, down the column.
+void blendColumn(const ThickLineRaster::Plane& plane, int col, const ColumnWeights& k, int r0,
+                 int r1, const ThickLineRaster::Paint& p) {
     std::uint8_t* column = plane.pixels + 4 * col;
     const std::ptrdiff_t stride = plane.stride;
     if (k.first != 0) blendPixel(column + r0 * stride, p, k.first);
@@ -184,12 +184,20 @@ void fillColumn(const ThickLineRaster::Plane& plane, int col, float left, float 
     if (k.last != 0) blendPixel(column + (r1 - 1) * stride, p, k.last);
 }
 
-// A run of one-column rectangles, blended row by row across the columns: each pixel lies in one
-// rectangle only, so the order of the columns is free, and a row of the run is contiguous memory.
-constexpr int kBarRun = 64;
-constexpr int kBarGroups = kBarRun / 4;
+void fillColumn(const ThickLineRaster::Plane& plane, int col, float left, float right, float top,
+                float bottom, int r0, int r1, const ThickLineRaster::Paint& p) {
+    blendColumn(plane, col, columnWeights(col, left, right, top, bottom, r0, r1, p.opacity), r0, r1,
+                p);
+}
 
-// Each column's weights and the rows they apply to (an empty column: rows -1, weights 0).
+// A run of one-column rectangles. Each pixel lies in one rectangle only, so the columns may be
+// taken in any order: in groups of four, whose rows are 16 contiguous bytes blended at once.
+// (Group by group down the rows measured faster than row by row across the whole run: a group's
+// weights stay in registers, and the lines it leaves in the first-level cache serve the next.)
+constexpr int kBarRun = 64;
+
+// Each column's rows and weights, laid out for loading four columns at once; an empty column
+// has rows -1 and weights 0.
 struct BarRun {
     alignas(16) int firstRow[kBarRun];
     alignas(16) int lastRow[kBarRun];
@@ -198,75 +206,97 @@ struct BarRun {
     alignas(16) int last[kBarRun];
 };
 
-// Column i's weight in row r, as fillColumn would blend that pixel.
-inline int barWeight(const BarRun& b, int i, int r) {
-    if (r == b.firstRow[i]) return b.first[i];
-    if (r == b.lastRow[i]) return b.last[i];
-    return r > b.firstRow[i] && r < b.lastRow[i] ? b.between[i] : 0;
+#if defined(__SSE2__)
+// Four adjacent pixels' weights in the form the 16-bit blend takes: per pixel pair, each colour
+// lane's k mod 65536 and a mask where k >= 32768 (the alpha lanes 0 in both).
+struct FourWeights {
+    __m128i low01, low23, high01, high23;
+};
+
+inline FourWeights fourWeights(__m128i k) {
+    const __m128i colour = _mm_setr_epi16(-1, -1, -1, 0, -1, -1, -1, 0);
+    const __m128i high = _mm_cmpgt_epi32(k, _mm_set1_epi32(32767));
+    // [a, a, b, b] as words: a's low half into lanes 0..3, b's into 4..7.
+    const auto spread = [&colour](__m128i pair) {
+        return _mm_and_si128(_mm_shufflehi_epi16(_mm_shufflelo_epi16(pair, 0), 0), colour);
+    };
+    return {spread(_mm_unpacklo_epi32(k, k)), spread(_mm_unpackhi_epi32(k, k)),
+            spread(_mm_unpacklo_epi32(high, high)), spread(_mm_unpackhi_epi32(high, high))};
 }
 
-#if defined(__SSE2__)
-// Four adjacent pixels of a row (columns i .. i + 3 of the run), each with its own column's
-// weight: blendDown's exact float form, one pixel's three channels a vector.
-class FourPixelBlend {
-public:
-    explicit FourPixelBlend(const ThickLineRaster::Paint& p)
-        : paint(_mm_setr_epi32(p.blue, p.green, p.red, 0)) {}
+// blendPixel's old + (((v - old) * k) >> 16) on four adjacent pixels, exactly, in 16-bit lanes:
+// with d = v - old in -255 .. 255 and k in 0 .. 65536, the signed high product of d and the
+// bits of k mod 65536 is floor(d (k - 65536) / 65536) = floor(d k / 65536) - d where k >= 32768
+// (those bits read as k - 65536) and floor(d k / 65536) elsewhere, so adding d there gives the
+// floor in every case (k = 65536 included: 0 + d).
+inline void blendFour(std::uint8_t* pixel, const FourWeights& w, __m128i paint) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixel));
+    const __m128i old01 = _mm_unpacklo_epi8(bytes, zero), old23 = _mm_unpackhi_epi8(bytes, zero);
+    const __m128i d01 = _mm_sub_epi16(paint, old01), d23 = _mm_sub_epi16(paint, old23);
+    const __m128i step01 =
+        _mm_add_epi16(_mm_mulhi_epi16(d01, w.low01), _mm_and_si128(d01, w.high01));
+    const __m128i step23 =
+        _mm_add_epi16(_mm_mulhi_epi16(d23, w.low23), _mm_and_si128(d23, w.high23));
+    const __m128i moved =
+        _mm_packus_epi16(_mm_add_epi16(old01, step01), _mm_add_epi16(old23, step23));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(pixel), moved);
+}
 
-    void operator()(std::uint8_t* pixel, const BarRun& b, int i, int r) const {
-        const __m128i zero = _mm_setzero_si128();
+// A run's groups of four columns, each down its rows. Where all four are between their first and
+// last rows (most of a bar's height) the weights are the group's own, made once; in the rows
+// around that they are chosen lane by lane, as blendColumn would use them.
+class GroupBlend {
+public:
+    GroupBlend(const BarRun& run, const ThickLineRaster::Paint& p)
+        : b(run), paint(_mm_setr_epi16(static_cast<short>(p.blue), static_cast<short>(p.green),
+                                       static_cast<short>(p.red), 0, static_cast<short>(p.blue),
+                                       static_cast<short>(p.green), static_cast<short>(p.red), 0)) {
+    }
+
+    // Columns i .. i + 3 of the run, whose left pixel in row 0 is `column`.
+    void down(std::uint8_t* column, std::ptrdiff_t stride, int i) const {
+        int from = INT_MAX, to = 0, bandFrom = 0, bandTo = INT_MAX;
+        for (int j = i; j < i + 4; ++j) {
+            if (b.firstRow[j] < 0) continue;
+            from = std::min(from, b.firstRow[j]);
+            to = std::max(to, b.lastRow[j] + 1);
+            bandFrom = std::max(bandFrom, b.firstRow[j] + 1);
+            bandTo = std::min(bandTo, b.lastRow[j]);
+        }
+        if (from >= to) return;
+        // The rows between of every lane that has rows; an empty lane's weights are 0, so it
+        // keeps its pixels wherever it is blended.
+        bandFrom = std::clamp(bandFrom, from, to);
+        bandTo = std::clamp(bandTo, bandFrom, to);
+        for (int r = from; r < bandFrom; ++r) chosen(column + r * stride, i, r);
+        const FourWeights shared = fourWeights(lanes(b.between, i));
+        for (int r = bandFrom; r < bandTo; ++r) blendFour(column + r * stride, shared, paint);
+        for (int r = bandTo; r < to; ++r) chosen(column + r * stride, i, r);
+    }
+
+private:
+    static __m128i lanes(const int* v, int i) {
+        return _mm_load_si128(reinterpret_cast<const __m128i*>(v + i));
+    }
+
+    // Row r's weights lane by lane: the first row's, the last row's, those between, or none.
+    void chosen(std::uint8_t* pixel, int i, int r) const {
         const __m128i row = _mm_set1_epi32(r);
-        const auto lanes = [i](const int* v) {
-            return _mm_load_si128(reinterpret_cast<const __m128i*>(v + i));
-        };
-        const __m128i firstRow = lanes(b.firstRow), lastRow = lanes(b.lastRow);
+        const __m128i firstRow = lanes(b.firstRow, i), lastRow = lanes(b.lastRow, i);
         const __m128i isFirst = _mm_cmpeq_epi32(row, firstRow);
         const __m128i isLast = _mm_andnot_si128(isFirst, _mm_cmpeq_epi32(row, lastRow));
         const __m128i isBetween =
             _mm_and_si128(_mm_cmpgt_epi32(row, firstRow), _mm_cmplt_epi32(row, lastRow));
-        const __m128i k = _mm_or_si128(
-            _mm_and_si128(isFirst, lanes(b.first)),
-            _mm_or_si128(_mm_and_si128(isLast, lanes(b.last)),
-                         _mm_and_si128(isBetween, lanes(b.between))));
-        if (_mm_movemask_epi8(_mm_cmpeq_epi32(k, zero)) == 0xFFFF) return;
-        const __m128 kf = _mm_cvtepi32_ps(k);
-        const __m128 colour = _mm_castsi128_ps(_mm_setr_epi32(-1, -1, -1, 0));
-        const __m128 weight[4] = {_mm_and_ps(_mm_shuffle_ps(kf, kf, 0x00), colour),
-                                  _mm_and_ps(_mm_shuffle_ps(kf, kf, 0x55), colour),
-                                  _mm_and_ps(_mm_shuffle_ps(kf, kf, 0xAA), colour),
-                                  _mm_and_ps(_mm_shuffle_ps(kf, kf, 0xFF), colour)};
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixel));
-        const __m128i low = _mm_unpacklo_epi8(bytes, zero), high = _mm_unpackhi_epi8(bytes, zero);
-        const __m128i old[4] = {_mm_unpacklo_epi16(low, zero), _mm_unpackhi_epi16(low, zero),
-                                _mm_unpacklo_epi16(high, zero), _mm_unpackhi_epi16(high, zero)};
-        __m128i moved[4];
-        for (int j = 0; j < 4; ++j) {
-            const __m128 delta = _mm_cvtepi32_ps(_mm_sub_epi32(paint, old[j]));
-            const __m128i product = _mm_cvttps_epi32(_mm_mul_ps(delta, weight[j]));
-            moved[j] = _mm_add_epi32(old[j], _mm_srai_epi32(product, 16));
-        }
-        const __m128i packed = _mm_packus_epi16(_mm_packs_epi32(moved[0], moved[1]),
-                                                _mm_packs_epi32(moved[2], moved[3]));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(pixel), packed);
+        const __m128i k = _mm_or_si128(_mm_and_si128(isFirst, lanes(b.first, i)),
+                                       _mm_or_si128(_mm_and_si128(isLast, lanes(b.last, i)),
+                                                    _mm_and_si128(isBetween, lanes(b.between, i))));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(k, _mm_setzero_si128())) != 0xFFFF)
+            blendFour(pixel, fourWeights(k), paint);
     }
 
-private:
-    __m128i paint;
-};
-#else
-class FourPixelBlend {
-public:
-    explicit FourPixelBlend(const ThickLineRaster::Paint& p) : paint(p) {}
-
-    void operator()(std::uint8_t* pixel, const BarRun& b, int i, int r) const {
-        for (int j = 0; j < 4; ++j) {
-            const int k = barWeight(b, i + j, r);
-            if (k != 0) blendPixel(pixel + 4 * j, paint, k);
-        }
-    }
-
-private:
-    ThickLineRaster::Paint paint;
+    const BarRun& b;
+    __m128i paint; // blue, green, red, 0 twice, as words
 };
 #endif
 
@@ -275,10 +305,6 @@ private:
 void fillBarRun(const ThickLineRaster::Plane& plane, int c0, int count, const float* tops,
                 const float* bottoms, const ThickLineRaster::Paint& p) {
     BarRun b;
-    int groupBegin[kBarGroups], groupEnd[kBarGroups];
-    std::fill(groupBegin, groupBegin + kBarGroups, plane.height);
-    std::fill(groupEnd, groupEnd + kBarGroups, 0);
-    int rowBegin = plane.height, rowEnd = 0;
     for (int i = 0; i < count; ++i) {
         const int col = c0 + i;
         const float top = tops[i], bottom = bottoms[i];
@@ -289,30 +315,24 @@ void fillBarRun(const ThickLineRaster::Plane& plane, int c0, int count, const fl
             continue;
         }
         const float left = static_cast<float>(col);
-        const ColumnWeights k = columnWeights(col, left, left + 1.0f, top, bottom, r0, r1, p.opacity);
+        const ColumnWeights k =
+            columnWeights(col, left, left + 1.0f, top, bottom, r0, r1, p.opacity);
         b.firstRow[i] = r0;
         b.lastRow[i] = r1 - 1;
         b.first[i] = k.first;
         b.between[i] = k.between;
         b.last[i] = k.last;
-        int& gb = groupBegin[i / 4];
-        int& ge = groupEnd[i / 4];
-        gb = std::min(gb, r0);
-        ge = std::max(ge, r1);
-        rowBegin = std::min(rowBegin, r0);
-        rowEnd = std::max(rowEnd, r1);
     }
-    const FourPixelBlend blendFour(p);
-    const int whole = count & ~3;
-    for (int r = rowBegin; r < rowEnd; ++r) {
-        std::uint8_t* row = plane.pixels + static_cast<std::ptrdiff_t>(r) * plane.stride + 4 * c0;
-        for (int i = 0; i < whole; i += 4)
-            if (r >= groupBegin[i / 4] && r < groupEnd[i / 4]) blendFour(row + 4 * i, b, i, r);
-        for (int i = whole; i < count; ++i) {
-            const int k = barWeight(b, i, r);
-            if (k != 0) blendPixel(row + 4 * i, p, k);
-        }
-    }
+    int done = 0;
+#if defined(__SSE2__)
+    const GroupBlend groups(b, p);
+    for (; done + 4 <= count; done += 4)
+        groups.down(plane.pixels + 4 * (c0 + done), plane.stride, done);
+#endif
+    for (int i = done; i < count; ++i)
+        if (b.firstRow[i] >= 0)
+            blendColumn(plane, c0 + i, {b.first[i], b.between[i], b.last[i]}, b.firstRow[i],
+                        b.lastRow[i] + 1, p);
 }
 
 // Row r of the body, column by column (the paint already clamped).
@@ -618,8 +638,9 @@ void ThickLineRaster::fillColumns(const Plane& plane, int firstColumn, int count
     const std::int64_t end = std::min<std::int64_t>(std::int64_t{firstColumn} + count, plane.width);
     for (std::int64_t run = begin; run < end; run += kBarRun) {
         const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(run - firstColumn);
-        fillBarRun(plane, static_cast<int>(run), static_cast<int>(std::min<std::int64_t>(kBarRun, end - run)),
-                   tops + at, bottoms + at, p);
+        fillBarRun(plane, static_cast<int>(run),
+                   static_cast<int>(std::min<std::int64_t>(kBarRun, end - run)), tops + at,
+                   bottoms + at, p);
     }
 }
 

@@ -98,8 +98,8 @@ struct Bars {
         const int count = static_cast<int>(b.tops.size());
         rows.drawColumnBars(b.firstColumn, count, b.tops.data(), b.bottom, b.red, b.green, b.blue,
                             b.opacity);
-        barsOneByOne(columns, b.firstColumn, count, b.tops.data(), b.bottom, b.red, b.green,
-                     b.blue, b.opacity);
+        barsOneByOne(columns, b.firstColumn, count, b.tops.data(), b.bottom, b.red, b.green, b.blue,
+                     b.opacity);
     }
     const std::vector<std::uint8_t> got = surfaceprobe::copyOf(rows);
     const std::vector<std::uint8_t> want = surfaceprobe::copyOf(columns);
@@ -108,8 +108,7 @@ struct Bars {
     failure << "surface " << w << " x " << h << ": " << surfaceprobe::differences(got, want, w);
     for (const Bars& b : passes) {
         failure << "\n  first column " << b.firstColumn << ", bottom " << b.bottom << ", opacity "
-                << b.opacity << ", colour " << b.red << " " << b.green << " " << b.blue
-                << ", tops";
+                << b.opacity << ", colour " << b.red << " " << b.green << " " << b.blue << ", tops";
         for (float t : b.tops) failure << " " << t;
     }
     return failure;
@@ -117,7 +116,7 @@ struct Bars {
 
 // The surfaces: one pixel, one row, one column, widths on both sides of a multiple of four and
 // of the routine's run of 64 columns.
-constexpr int kSizes[][2] = {{1, 1},  {1, 7},  {4, 1},  {5, 1},  {7, 3},
+constexpr int kSizes[][2] = {{1, 1},  {1, 7},  {4, 1},   {5, 1},  {7, 3},
                              {13, 9}, {64, 6}, {67, 12}, {130, 5}};
 
 TEST(CDIBColumnBars, RandomBarsGiveTheOneColumnLinesBytes) {
@@ -181,8 +180,10 @@ TEST(CDIBColumnBars, AwkwardRunsGiveTheOneColumnLinesBytes) {
     };
     for (const Case& c : cases) {
         // The same kind, plus its neighbours on a quarter pixel, so that adjacent lanes differ.
-        Bars b{c.firstColumn, std::vector<float>(static_cast<std::size_t>(c.count)), c.bottom,
-               300, 128, -5, c.opacity};
+        Bars b{c.firstColumn, std::vector<float>(static_cast<std::size_t>(c.count)),
+               c.bottom,      300,
+               128,           -5,
+               c.opacity};
         for (std::size_t i = 0; i < b.tops.size(); ++i)
             b.tops[i] = c.top + (i % 3 == 0 ? 0.0f : static_cast<float>(i % 5) * 0.25f);
         EXPECT_TRUE(sameBytes(r, 67, 12, {b})) << c.name;
@@ -205,7 +206,8 @@ TEST(CDIBColumnBars, BarsOfPartialRowsBlendByTheirCoverage) {
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 5; ++x) {
             const int v = want[y][x];
-            EXPECT_EQ(surfaceprobe::at(s, x, y), (surfaceprobe::Bytes{v, v, v, 0})) << x << ", " << y;
+            EXPECT_EQ(surfaceprobe::at(s, x, y), (surfaceprobe::Bytes{v, v, v, 0}))
+                << x << ", " << y;
         }
 }
 
