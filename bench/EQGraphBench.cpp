@@ -114,11 +114,13 @@ struct GraphRig {
 
 // Times `step` and the analyser's transforms in turn; counters: the step's and the reference's
 // microseconds, and their ratio.
-template <class Step>
-void timeBesideTransforms(benchmark::State& state, GraphRig& rig, const char* name, Step step) {
+template <class Step, class Prepare>
+void timeBesideTransforms(benchmark::State& state, GraphRig& rig, const char* name, Step step,
+                          Prepare prepare) {
     AnalyserReference reference;
     double stepNs = 0.0, referenceNs = 0.0;
     for (auto _ : state) {
+        prepare();
         auto start = std::chrono::steady_clock::now();
         step();
         stepNs += elapsedNs(start);
@@ -133,12 +135,37 @@ void timeBesideTransforms(benchmark::State& state, GraphRig& rig, const char* na
     state.counters["transforms_us"] = referenceNs / n / 1000.0;
     state.counters["x_transforms"] = stepNs / referenceNs;
 }
+template <class Step>
+void timeBesideTransforms(benchmark::State& state, GraphRig& rig, const char* name, Step step) {
+    timeBesideTransforms(state, rig, name, step, [] {});
+}
 
-// One frame; arg 0: the analyser off, 1: on.
+// One frame; first arg 0: the analyser off, 1: on; second arg 1: band 3's gain moves between
+// frames (as while it is dragged), so no line of the curves is as it was, 0: the sections stay
+// (as while audio plays under the analyser), so the curves' blends are replayed. Counters also
+// give the blends the curves make, the share of frames that replayed all of them and the lines
+// replayed per frame (of 10 407: the moving band's lines, the sum's and its handle's are drawn).
 void BM_EQGraphFrame(benchmark::State& state) {
     GraphRig rig;
     rig.graph.setAnalyserOn(state.range(0) != 0);
-    timeBesideTransforms(state, rig, "frame_us", [&rig] { rig.graph.draw(&rig.context); });
+    const bool moving = state.range(1) != 0;
+    float gain = 1.5f;
+    double replays = 0.0, linesReplayed = 0.0;
+    timeBesideTransforms(
+        state, rig, "frame_us",
+        [&rig, &replays, &linesReplayed] {
+            rig.graph.draw(&rig.context);
+            replays += rig.graph.curvesReplayed() ? 1.0 : 0.0;
+            linesReplayed += static_cast<double>(rig.graph.curveLinesReplayed());
+        },
+        [&rig, &gain, moving] {
+            if (!moving) return;
+            gain = gain == 1.5f ? 1.75f : 1.5f;
+            rig.plug.setParameter(kBand3Gain, rig.plug.plainToNormalized(kBand3Gain, gain));
+        });
+    state.counters["blends"] = static_cast<double>(rig.graph.curveBlendCount());
+    state.counters["replayed"] = replays / static_cast<double>(state.iterations());
+    state.counters["lines_replayed"] = linesReplayed / static_cast<double>(state.iterations());
 }
 
 // The grid recomputation (background, range from the nine sections, lines and labels) alone.
@@ -155,5 +182,11 @@ double fastest(const std::vector<double>& v) {
 
 } // namespace
 
-BENCHMARK(BM_EQGraphFrame)->Arg(0)->Arg(1)->ComputeStatistics("min", fastest);
+BENCHMARK(BM_EQGraphFrame)
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->ArgNames({"analyser", "moving"})
+    ->ComputeStatistics("min", fastest);
 BENCHMARK(BM_EQGraphGrid)->ComputeStatistics("min", fastest);

@@ -33,6 +33,15 @@ CDIB* copySurface(const CDIB* source, int w, int h) {
     return copy;
 }
 
+// Room for a frame's curves and handles: per column a fill and an outline segment per section
+// and the sum's segment; per handle the disc's rows and the ring's 32 segments. A frame's
+// blends are about 20 000 with nine quiet sections; a run with more is drawn, not replayed.
+std::unique_ptr<RecordedLines> makeCurveLines(int width) {
+    const std::size_t lines =
+        columnCount(width) * (2 * EQGraph::kHandleCount + 1) + EQGraph::kHandleCount * (16 + 32);
+    return std::make_unique<RecordedLines>(lines, 12 * lines);
+}
+
 } // namespace
 
 EQGraph::EQGraph(const CRect& viewSize, std::int32_t controlTag, CControlListener* controlListener,
@@ -41,7 +50,8 @@ EQGraph::EQGraph(const CRect& viewSize, std::int32_t controlTag, CControlListene
       fftWork(kFftWorkSize, 0), analyserLevelL(columnCount(width), 0.0),
       analyserLevelR(columnCount(width), 0.0), graphDb(columnCount(width), 0.0), ownTag(controlTag),
       sampleBufferL(kFftSize, 0.0), sampleBufferR(kFftSize, 0.0), binLevelL(kBinCount, 0.0),
-      binLevelR(kBinCount, 0.0) {
+      binLevelR(kBinCount, 0.0), binOctaves(kBinCount, 0.0), columnBins(columnCount(width)),
+      curveLines(makeCurveLines(width)) {
     if (fontBitmap) textFont = new BitmapFont(fontBitmap);
     frameSurface = new CDIB(width, height);
 }
@@ -60,7 +70,8 @@ EQGraph::EQGraph(const EQGraph& other)
       lastY(other.lastY), dragTable(other.dragTable), alternate(other.alternate),
       lastGain(other.lastGain), cursorX(other.cursorX), cursorY(other.cursorY),
       cursorSeen(other.cursorSeen), sampleBufferL(kFftSize, 0.0), sampleBufferR(kFftSize, 0.0),
-      binLevelL(kBinCount, 0.0), binLevelR(kBinCount, 0.0) {
+      binLevelL(kBinCount, 0.0), binLevelR(kBinCount, 0.0), binOctaves(kBinCount, 0.0),
+      columnBins(columnCount(width)), curveLines(makeCurveLines(width)) {
     tag = ownTag;
     if (other.textFont) textFont = new BitmapFont(*other.textFont);
     frameSurface = copySurface(other.frameSurface, width, height);

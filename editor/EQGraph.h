@@ -1,10 +1,12 @@
 #pragma once
 
+#include "gui/RecordedLines.h"
 #include "gui/nControl.h"
 #include "gui/nControlMouse.h"
 #include "plugin/ParamIds.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class BitmapFont;
@@ -208,4 +210,35 @@ protected:
     std::vector<double> sampleBufferR;
     std::vector<double> binLevelL; // kBinCount each
     std::vector<double> binLevelR;
+    // Kept between frames: each bin's octaves about 1 kHz at binOctavesNyquist, and each
+    // column's bin position with the half-column span either side for the zoom and rate in
+    // columnBinsKey (minimum, maximum frequency, nyquist).
+    struct ColumnBins {
+        double u, low, high;
+    };
+    std::vector<double> binOctaves; // kBinCount
+    float binOctavesNyquist = -1.0f;
+    std::vector<ColumnBins> columnBins; // one per column
+    double columnBinsKey[3] = {-1.0, -1.0, -1.0};
+
+    // The curves and handles of a frame, replayed while they stay the same (over an analyser
+    // that moves under them every frame); see drawCurves.
+    std::unique_ptr<RecordedLines> curveLines;
+    bool recordingCurves = false;
+    // drawThickLine, through curveLines while drawCurves records.
+    void thickLine(CDIB& surface, float x0, float y0, float x1, float y1, float lineWidth, int red,
+                   int green, int blue, float opacity) {
+        if (recordingCurves)
+            curveLines->line(x0, y0, x1, y1, lineWidth, red, green, blue, opacity);
+        else
+            drawThickLine(surface, x0, y0, x1, y1, lineWidth, red, green, blue, opacity);
+    }
+    static void drawThickLine(CDIB& surface, float x0, float y0, float x1, float y1,
+                              float lineWidth, int red, int green, int blue, float opacity);
+
+public:
+    // Whether the last frame's curves were replayed, and the blends on record (tests, bench).
+    bool curvesReplayed() const { return curveLines->replayed(); }
+    std::size_t curveBlendCount() const { return curveLines->blendCount(); }
+    std::size_t curveLinesReplayed() const { return curveLines->replayedLines(); }
 };

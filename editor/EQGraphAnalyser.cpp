@@ -41,10 +41,9 @@ double clampBin(double u, int lastBin) {
 // Level of each bin below 0 dB in units of the depth, after the tilt about 1 kHz, clamped to
 // 0 .. 1. The last entry, at half the sample rate, holds the Nyquist term, so that a column
 // at the right end interpolates between two real bins.
-void binLevels(const double* spectrum, double* levels, float nyquistHz, double depthDb,
+void binLevels(const double* spectrum, double* levels, const double* octaves, double depthDb,
                double tiltDb) {
     const int half = SplitRadixFFT::kRealSize / 2;
-    const float binHz = 2.0f * (1.0f / SplitRadixFFT::kRealSize) * nyquistHz;
     const double tilt = tiltDb / depthDb;
     for (int k = 0; k <= half; ++k) {
         double m;
@@ -55,11 +54,20 @@ void binLevels(const double* spectrum, double* levels, float nyquistHz, double d
         else
             m = std::fabs(spectrum[1]) / SplitRadixFFT::kRealSize;
         if (!(m > kBinFloor)) m = kBinFloor;
+        const double v = -20.0 * std::log10(m) / depthDb - octaves[k] * tilt;
+        levels[k] = clampUnit(v);
+    }
+}
+
+// Each bin's octaves about 1 kHz, log2(f_k / 1000), for bins binHz apart.
+void binOctavesFor(float nyquistHz, double* octaves) {
+    const int half = SplitRadixFFT::kRealSize / 2;
+    const float binHz = 2.0f * (1.0f / SplitRadixFFT::kRealSize) * nyquistHz;
+    for (int k = 0; k <= half; ++k) {
         // Bin 0 has no octave about 1 kHz; it takes bin 1's, which only matters where the axis
         // starts below one bin (sample rates above about 164 kHz).
         const float fk = static_cast<float>(k > 0 ? k : 1) * binHz;
-        const double v = -20.0 * std::log10(m) / depthDb - std::log2(fk / 1000.0) * tilt;
-        levels[k] = clampUnit(v);
+        octaves[k] = std::log2(fk / 1000.0);
     }
 }
 
@@ -155,11 +163,18 @@ void EQGraph::updateAnalyser() {
     const double tilt = kTilts[(displayFlags >> 13) & 3];
     double* samples[2] = {sampleBufferL.data(), sampleBufferR.data()};
     double* bin[2] = {binLevelL.data(), binLevelR.data()};
+    // The tilt's octaves and the columns' bin positions change only with the rate and the
+    // zoom: they are kept between frames (the comparisons fail for a NaN, which recomputes).
+    if (binOctaves.size() >= bins && !(binOctavesNyquist == nyquist)) {
+        binOctavesFor(nyquist, binOctaves.data());
+        binOctavesNyquist = nyquist;
+    }
+    if (binOctaves.size() < bins) return;
     effect->copyAnalyserHistory(samples[0], samples[1], kFftSize);
     for (int c = 0; c < 2; ++c) {
         KaiserWindow::apply(samples[c], kFftSize, kKaiserBeta);
         SplitRadixFFT::realTransform(kFftSize, 1, samples[c], fftWork.data(), fftTable.data());
-        binLevels(samples[c], bin[c], nyquist, depth, tilt);
+        binLevels(samples[c], bin[c], binOctaves.data(), depth, tilt);
     }
 
     // Bins per column: u = f / binHz. A window reaching past half the sample rate (a sample
@@ -168,25 +183,38 @@ void EQGraph::updateAnalyser() {
     // 15 kHz covers some 37 bins), the loudest bin within its half-column either side counts as
     // well: the interpolation alone samples the spectrum between tones there, and a full-scale
     // 15 kHz sine would show nothing.
-    const double span = std::log(maxFrequency / minFrequency);
-    const double binsPerHz = static_cast<double>(kFftSize) / (2.0 * nyquist);
-    const double halfColumn = std::exp(span * 0.5 / width);
     const int lastBin = kBinCount - 1;
+    const int columnsKept = static_cast<int>(columnBins.size());
+    if (!(columnBinsKey[0] == minFrequency && columnBinsKey[1] == maxFrequency &&
+          columnBinsKey[2] == nyquist)) {
+        const double span = std::log(maxFrequency / minFrequency);
+        const double binsPerHz = static_cast<double>(kFftSize) / (2.0 * nyquist);
+        const double halfColumn = std::exp(span * 0.5 / width);
+        for (int x = 0; x < columnsKept && x < width; ++x) {
+            const double f = minFrequency * std::exp(span * x / width);
+            const double u = clampBin(f * binsPerHz, lastBin);
+            columnBins[static_cast<std::size_t>(x)] = {u, clampBin(u / halfColumn, lastBin),
+                                                       clampBin(u * halfColumn, lastBin)};
+        }
+        columnBinsKey[0] = minFrequency;
+        columnBinsKey[1] = maxFrequency;
+        columnBinsKey[2] = nyquist;
+    }
     std::vector<double>* columns[2] = {&analyserLevelL, &analyserLevelR};
     for (int c = 0; c < 2; ++c) {
         std::vector<double>& level = *columns[c];
-        const int count =
-            width < static_cast<int>(level.size()) ? width : static_cast<int>(level.size());
+        int count = width < static_cast<int>(level.size()) ? width : static_cast<int>(level.size());
+        if (count > columnsKept) count = columnsKept;
         const double* v = bin[c];
         for (int x = 0; x < count; ++x) {
-            const double f = minFrequency * std::exp(span * x / width);
-            const double u = clampBin(f * binsPerHz, lastBin);
+            const ColumnBins& b = columnBins[static_cast<std::size_t>(x)];
+            const double u = b.u;
             int i = static_cast<int>(u);
             if (i >= lastBin) i = lastBin - 1;
             const double t = u - i;
             double a = (1.0 - t) * v[i] + t * v[i + 1];
-            const double low = clampBin(u / halfColumn, lastBin);
-            const double high = clampBin(u * halfColumn, lastBin);
+            const double low = b.low;
+            const double high = b.high;
             if (high - low > 1.0)
                 for (int k = static_cast<int>(std::ceil(low)); k <= static_cast<int>(high); ++k)
                     a = v[k] < a ? v[k] : a;

@@ -181,6 +181,10 @@ void EQGraph::drawCurves(CDIB& surface) {
         colours[i] = sectionColour(i);
     }
 
+    // Every line of the curves and handles goes through curveLines: while the sections stay as
+    // they are, the next frame's lines are the same and their blends are replayed.
+    curveLines->begin(surface);
+    recordingCurves = true;
     float previousY = 0.0f;
     for (int x = 0; x < width; ++x) {
         const float f = static_cast<float>(minFrequency * std::exp(span * x / width));
@@ -195,12 +199,12 @@ void EQGraph::drawCurves(CDIB& surface) {
                 const float y = (0.5f - n) * h;
                 if (filled) {
                     const float e = std::fabs(n) < 0.5f ? 0.0f : (n > 0.0f ? -0.5f : 0.5f);
-                    surface.drawThickLine(cx + 0.5f, h * 0.5f, cx + 0.5f, y - e, 1.0f, c.red,
-                                          c.green, c.blue, i == selected ? 0.5f : 0.25f);
+                    thickLine(surface, cx + 0.5f, h * 0.5f, cx + 0.5f, y - e, 1.0f, c.red, c.green,
+                              c.blue, i == selected ? 0.5f : 0.25f);
                 }
                 if (x > 0)
-                    surface.drawThickLine(cx - 0.5f, (0.5f - previous[i]) * h, cx + 0.5f, y, 1.0f,
-                                          c.red, c.green, c.blue, 0.5f);
+                    thickLine(surface, cx - 0.5f, (0.5f - previous[i]) * h, cx + 0.5f, y, 1.0f,
+                              c.red, c.green, c.blue, 0.5f);
                 previous[i] = n;
             }
             sum += dB;
@@ -209,26 +213,29 @@ void EQGraph::drawCurves(CDIB& surface) {
             graphDb[static_cast<std::size_t>(x)] = sum;
         const float y = (0.5f - sum / twiceRange) * h;
         if (showSum && x > 0)
-            surface.drawThickLine(cx - 1.0f, previousY, cx, y, 2.0f, 255, 255, 255, 1.0f);
+            thickLine(surface, cx - 1.0f, previousY, cx, y, 2.0f, 255, 255, 255, 1.0f);
         previousY = y;
     }
 
-    if (displayFlags & kHideHandles) return;
-    for (int i = 0; i < handleCount && i < kHandleCount; ++i) {
-        EQ* filter = filters[i];
-        if (!filter) continue;
-        double hx = 0.0;
-        double hy = 0.0;
-        if (!handlePosition(i, hx, hy)) continue;
-        Rgb c = colours[i];
-        float opacity = 1.0f;
-        if (filter->getBypass() != 0 || filter->getType() == 0) {
-            opacity = 0.5f;
-            c = {(c.red + 384) / 4, (c.green + 384) / 4, (c.blue + 384) / 4};
+    if (!(displayFlags & kHideHandles)) {
+        for (int i = 0; i < handleCount && i < kHandleCount; ++i) {
+            EQ* filter = filters[i];
+            if (!filter) continue;
+            double hx = 0.0;
+            double hy = 0.0;
+            if (!handlePosition(i, hx, hy)) continue;
+            Rgb c = colours[i];
+            float opacity = 1.0f;
+            if (filter->getBypass() != 0 || filter->getType() == 0) {
+                opacity = 0.5f;
+                c = {(c.red + 384) / 4, (c.green + 384) / 4, (c.blue + 384) / 4};
+            }
+            drawHandle(surface, static_cast<float>(hx), static_cast<float>(hy),
+                       i == selected ? 8 : 6, c.red, c.green, c.blue, opacity);
         }
-        drawHandle(surface, static_cast<float>(hx), static_cast<float>(hy), i == selected ? 8 : 6,
-                   c.red, c.green, c.blue, opacity);
     }
+    recordingCurves = false;
+    curveLines->end();
 }
 
 void EQGraph::drawHandle(CDIB& surface, float x, float y, int radius, int red, int green, int blue,
@@ -237,8 +244,8 @@ void EQGraph::drawHandle(CDIB& surface, float x, float y, int radius, int red, i
     for (int k = 0; k < radius; ++k) {
         const float fk = static_cast<float>(k);
         const float h = std::sqrt(r * r - fk * fk);
-        surface.drawThickLine(x - h, y + fk, x + h, y + fk, 1.0f, red, green, blue, opacity);
-        surface.drawThickLine(x - h, y - fk, x + h, y - fk, 1.0f, red, green, blue, opacity);
+        thickLine(surface, x - h, y + fk, x + h, y + fk, 1.0f, red, green, blue, opacity);
+        thickLine(surface, x - h, y - fk, x + h, y - fk, 1.0f, red, green, blue, opacity);
     }
     const float ringWidth = static_cast<float>((radius - 2) / 2);
     constexpr int kSegments = 32;
@@ -249,10 +256,15 @@ void EQGraph::drawHandle(CDIB& surface, float x, float y, int radius, int red, i
         const float t = static_cast<float>(j) * kTwoPi / kSegments;
         const float qx = x + r * std::sin(t);
         const float qy = y + r * std::cos(t);
-        surface.drawThickLine(px, py, qx, qy, ringWidth, 0, 0, 0, opacity);
+        thickLine(surface, px, py, qx, qy, ringWidth, 0, 0, 0, opacity);
         px = qx;
         py = qy;
     }
+}
+
+void EQGraph::drawThickLine(CDIB& surface, float x0, float y0, float x1, float y1, float lineWidth,
+                            int red, int green, int blue, float opacity) {
+    surface.drawThickLine(x0, y0, x1, y1, lineWidth, red, green, blue, opacity);
 }
 
 void EQGraph::drawReadout(CDIB& surface, int mode) {

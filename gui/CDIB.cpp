@@ -211,7 +211,7 @@ void CDIB::drawThickLine(float x0, float y0, float x1, float y1, float lineWidth
     // Edges end at corners 0..3: a long side, an end, a long side, an end.
     const float along = dx / dy, across = -dy / dx;
     const float slopes[4] = {along, across, along, across};
-    ThickLineRaster::fillBody({pixels, getWidth(), getHeight(), stride}, corners, slopes,
+    ThickLineRaster::fillBody({pixels, getWidth(), getHeight(), stride, blendLog}, corners, slopes,
                               {red, green, blue, opacity});
 }
 
@@ -220,8 +220,8 @@ void CDIB::drawThickVerticalLine(float x, float yTop, float yBottom, float lineW
     if (!pixels || !finite({x, yTop, yBottom, lineWidth, opacity}) || !(lineWidth > 0.0f)) return;
     if (yTop > yBottom) std::swap(yTop, yBottom);
     const float half = lineWidth * 0.5f;
-    ThickLineRaster::fillRectangle({pixels, getWidth(), getHeight(), stride}, x - half, x + half,
-                                   yTop, yBottom, {red, green, blue, opacity});
+    ThickLineRaster::fillRectangle({pixels, getWidth(), getHeight(), stride, blendLog}, x - half,
+                                   x + half, yTop, yBottom, {red, green, blue, opacity});
 }
 
 void CDIB::drawThickHorizontalLine(float xLeft, float xRight, float y, float lineWidth, int red,
@@ -229,8 +229,8 @@ void CDIB::drawThickHorizontalLine(float xLeft, float xRight, float y, float lin
     if (!pixels || !finite({xLeft, xRight, y, lineWidth, opacity}) || !(lineWidth > 0.0f)) return;
     if (xLeft > xRight) std::swap(xLeft, xRight);
     const float half = lineWidth * 0.5f;
-    ThickLineRaster::fillRectangle({pixels, getWidth(), getHeight(), stride}, xLeft, xRight,
-                                   y - half, y + half, {red, green, blue, opacity});
+    ThickLineRaster::fillRectangle({pixels, getWidth(), getHeight(), stride, blendLog}, xLeft,
+                                   xRight, y - half, y + half, {red, green, blue, opacity});
 }
 
 void CDIB::drawColumnBars(int firstColumn, int count, const float* tops, float bottom, int red,
@@ -258,7 +258,7 @@ void CDIB::drawColumnBars(int firstColumn, int count, const float* tops, float b
             top[i] = y0;
             low[i] = y1;
         }
-        ThickLineRaster::fillColumns({pixels, getWidth(), getHeight(), stride},
+        ThickLineRaster::fillColumns({pixels, getWidth(), getHeight(), stride, blendLog},
                                      static_cast<int>(chunk), n, top, low,
                                      {red, green, blue, opacity});
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/ThickLineRaster.h"
 #include "platform/kit/CBitmap.h"
 
 #include <cstdint>
@@ -60,11 +61,15 @@ public:
                                  int green, int blue, float opacity);
     // A run of bars one column wide: the same bytes as
     //     drawThickLine(x + 0.5f, tops[i], x + 0.5f, bottom, 1, red, green, blue, opacity)
-    // with x = firstColumn + i for i = 0 .. count - 1 in turn, for any values, drawn row by row
-    // across the columns (each bar covers only its own column, so the order is free).
+    // with x = firstColumn + i for i = 0 .. count - 1 in turn, for any values (and the same
+    // blends recorded), four adjacent columns' rows at a time (each bar covers only its own
+    // column, so the order of the columns is free).
     // tops holds count values; nothing is drawn for a null tops or a count <= 0.
     void drawColumnBars(int firstColumn, int count, const float* tops, float bottom, int red,
                         int green, int blue, float opacity);
+    // Where the thick lines' blends are also written from now on (null: nowhere); the log's
+    // storage must outlive the setting.
+    void recordThickLineBlends(ThickLineRaster::BlendLog* log) { blendLog = log; }
     // An opaque Bresenham line, both end points included; `colour` is an RGB word.
     void drawLine(int x0, int y0, int x1, int y1, unsigned colour);
 
@@ -75,5 +80,7 @@ public:
     std::int32_t ownsSection = 0;
 
 private:
+    ThickLineRaster::BlendLog* blendLog = nullptr;
+
     void adoptPixels(std::uint8_t* memory, int w, int h, std::int32_t owns, bool allOpaque = false);
 };

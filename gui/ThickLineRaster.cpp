@@ -122,6 +122,38 @@ inline void blendPixel(std::uint8_t* pixel, const ThickLineRaster::Paint& paint,
     }
 }
 
+#if defined(__SSE2__)
+// blendPixel on two pixels in 16-bit lanes (blue, green, red, alpha of each). For 0 <= k <=
+// 65536 and |d| <= 255, (d * k) >> 16 is mulhi(d, k) for k < 32768 and mulhi(d, k - 65536) + d
+// for k >= 32768 (65536 leaves a low half of 0), the same integer as the arithmetic shift; the
+// alpha lanes take a weight of 0 and keep their bytes.
+inline void blendTwo(std::uint8_t* a, std::uint8_t* b, __m128i paint, int ka, int kb) {
+    const auto code = [](int k) {
+        return static_cast<int>((static_cast<unsigned>(k) & 0xFFFFu) |
+                                (k >= 32768 ? 0xFFFF0000u : 0u));
+    };
+    std::int32_t wa, wb;
+    std::memcpy(&wa, a, 4);
+    std::memcpy(&wb, b, 4);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i old =
+        _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(wa), _mm_cvtsi32_si128(wb)), zero);
+    const __m128i w = _mm_unpacklo_epi64(_mm_cvtsi32_si128(code(ka)), _mm_cvtsi32_si128(code(kb)));
+    const __m128i low = _mm_shufflehi_epi16(_mm_shufflelo_epi16(w, _MM_SHUFFLE(2, 0, 0, 0)),
+                                            _MM_SHUFFLE(2, 0, 0, 0));
+    const __m128i high = _mm_shufflehi_epi16(_mm_shufflelo_epi16(w, _MM_SHUFFLE(2, 1, 1, 1)),
+                                             _MM_SHUFFLE(2, 1, 1, 1));
+    const __m128i d = _mm_sub_epi16(paint, old);
+    const __m128i moved =
+        _mm_add_epi16(old, _mm_add_epi16(_mm_mulhi_epi16(d, low), _mm_and_si128(high, d)));
+    const __m128i packed = _mm_packus_epi16(moved, zero);
+    wa = _mm_cvtsi128_si32(packed);
+    wb = _mm_cvtsi128_si32(_mm_srli_si128(packed, 4));
+    std::memcpy(a, &wa, 4);
+    std::memcpy(b, &wb, 4);
+}
+#endif
+
 // count pixels down from `pixel`, stride bytes apart, each blended by the same k. The vector
 // form does blendPixel's integer steps on all three channels at once: (v - old) * k is below
 // 2^24 in magnitude, so its float product is exact and converts back to the same int; the
@@ -148,6 +180,44 @@ void blendDown(std::uint8_t* pixel, std::ptrdiff_t stride, int count,
 #else
     for (int i = 0; i < count; ++i, pixel += stride) blendPixel(pixel, p, k);
 #endif
+}
+
+using Plane = ThickLineRaster::Plane;
+using Paint = ThickLineRaster::Paint;
+
+// A run of blends of one weight in the log (in pieces of at most kMaxCount); a surface too
+// large for the log's offsets overflows it.
+void logBlend(const Plane& plane, const std::uint8_t* pixel, int count, int k) {
+    using Log = ThickLineRaster::BlendLog;
+    for (std::ptrdiff_t offset = pixel - plane.pixels; count > 0;) {
+        if (offset > INT32_MAX) {
+            plane.log->overflowed = true;
+            return;
+        }
+        const int piece = count < Log::kMaxCount ? count : Log::kMaxCount;
+        plane.log->add(static_cast<std::int32_t>(offset), piece, k);
+        offset += static_cast<std::ptrdiff_t>(piece) * plane.stride;
+        count -= piece;
+    }
+}
+
+// blendPixel and blendDown on a plane, also written to its log when it has one.
+inline void put(const Plane& plane, std::uint8_t* pixel, const Paint& p, int k) {
+    blendPixel(pixel, p, k);
+    if (plane.log) logBlend(plane, pixel, 1, k);
+}
+void putDown(const Plane& plane, std::uint8_t* pixel, int count, const Paint& p, int k) {
+    blendDown(pixel, plane.stride, count, p, k);
+    if (plane.log && k != 0 && count > 0) logBlend(plane, pixel, count, k);
+}
+// The paint of the blends that follow, in the log; not again when it is the last one logged
+// (the handles' rings and discs, a section's fill and outline), so the next line's pixels may
+// follow the last line's in the log directly.
+void logPaint(const Plane& plane, const Paint& p) {
+    if (!plane.log) return;
+    ThickLineRaster::BlendLog& log = *plane.log;
+    const std::int32_t word = p.blue | p.green << 8 | p.red << 16;
+    if (word != log.paint) log.addPaint(word);
 }
 
 // The weights of a rectangle one column wide, rows r0 .. r1 - 1: its first row, the rows between
@@ -179,9 +249,9 @@ void blendColumn(const ThickLineRaster::Plane& plane, int col, const ColumnWeigh
                  int r1, const ThickLineRaster::Paint& p) {
     std::uint8_t* column = plane.pixels + 4 * col;
     const std::ptrdiff_t stride = plane.stride;
-    if (k.first != 0) blendPixel(column + r0 * stride, p, k.first);
-    if (r1 - r0 > 2) blendDown(column + (r0 + 1) * stride, stride, r1 - r0 - 2, p, k.between);
-    if (k.last != 0) blendPixel(column + (r1 - 1) * stride, p, k.last);
+    if (k.first != 0) put(plane, column + r0 * stride, p, k.first);
+    if (r1 - r0 > 2) putDown(plane, column + (r0 + 1) * stride, r1 - r0 - 2, p, k.between);
+    if (k.last != 0) put(plane, column + (r1 - 1) * stride, p, k.last);
 }
 
 void fillColumn(const ThickLineRaster::Plane& plane, int col, float left, float right, float top,
@@ -353,7 +423,7 @@ void fillRow(const ThickLineRaster::Plane& plane, const Point (&c)[4], const flo
     std::uint8_t* row = plane.pixels + static_cast<std::ptrdiff_t>(r) * plane.stride;
     for (int col = c0; col < c1; ++col) {
         const int k = weightOf(columnArea(edges, m, static_cast<float>(col)), p.opacity);
-        if (k != 0) blendPixel(row + 4 * col, p, k);
+        if (k != 0) put(plane, row + 4 * col, p, k);
     }
 }
 
@@ -547,7 +617,7 @@ void fillBodyRows(const ThickLineRaster::Plane& plane, const Point (&c)[4], cons
                 const int r = rg + (i & (rowsPerGroup - 1));
                 std::uint8_t* pixel = plane.pixels + static_cast<std::ptrdiff_t>(r) * plane.stride +
                                       4 * (first[i] + j);
-                blendPixel(pixel, p, weights[i]);
+                put(plane, pixel, p, weights[i]);
             }
         }
     }
@@ -569,6 +639,7 @@ void ThickLineRaster::fillBodyScalar(const Plane& plane, const Point (&c)[4],
     const float maxY = std::max(std::max(c[0].y, c[1].y), std::max(c[2].y, c[3].y));
     int r0 = 0, r1 = 0;
     if (!cellRange(minY, maxY, plane.height, r0, r1)) return;
+    logPaint(plane, p);
     for (int r = r0; r < r1; ++r) fillRow(plane, c, slope, p, r);
 }
 
@@ -580,6 +651,7 @@ void ThickLineRaster::fillRectangle(const Plane& plane, float left, float right,
     int r0 = 0, r1 = 0, c0 = 0, c1 = 0;
     if (!cellRange(top, bottom, plane.height, r0, r1)) return;
     if (!cellRange(left, right, plane.width, c0, c1)) return;
+    logPaint(plane, p);
     if (c1 - c0 == 1) {
         fillColumn(plane, c0, left, right, top, bottom, r0, r1, p);
         return;
@@ -614,28 +686,82 @@ void ThickLineRaster::fillRectangle(const Plane& plane, float left, float right,
             std::uint8_t* pixel =
                 plane.pixels + static_cast<std::ptrdiff_t>(r) * plane.stride + 4 * run;
             for (int i = 0; i < count; ++i, pixel += 4)
-                if (weights[i] != 0) blendPixel(pixel, p, weights[i]);
+                if (weights[i] != 0) put(plane, pixel, p, weights[i]);
         };
         edgeRow(r0);
         if (r1 - r0 > 2) {
             rowWeights(0.0f, 2.0f);
-            const std::ptrdiff_t stride = plane.stride;
-            std::uint8_t* first = plane.pixels + static_cast<std::ptrdiff_t>(r0 + 1) * stride;
+            std::uint8_t* first = plane.pixels + static_cast<std::ptrdiff_t>(r0 + 1) * plane.stride;
             for (int i = 0; i < count; ++i)
-                blendDown(first + 4 * (run + i), stride, r1 - r0 - 2, p, weights[i]);
+                putDown(plane, first + 4 * (run + i), r1 - r0 - 2, p, weights[i]);
         }
         if (r1 - r0 > 1) edgeRow(r1 - 1);
+    }
+}
+
+void ThickLineRaster::replay(const Plane& plane, const BlendLog::Entry* entries,
+                             std::size_t count) {
+    if (!plane.pixels || plane.stride <= 0 || plane.height <= 0) return;
+    // Entries that would leave the plane are skipped: a log never writes outside its pixels.
+    const std::int64_t bytes = static_cast<std::int64_t>(plane.stride) * plane.height;
+    const auto inside = [&](const BlendLog::Entry& e) {
+        return e.offset >= 0 && e.count() > 0 && e.k() <= 65536 &&
+               e.offset + static_cast<std::int64_t>(e.count() - 1) * plane.stride + 3 < bytes;
+    };
+    Paint p;
+#if defined(__SSE2__)
+    __m128i paint = _mm_setzero_si128();
+#endif
+    for (std::size_t i = 0; i < count; ++i) {
+        const BlendLog::Entry& e = entries[i];
+        if (e.count() == 0) {
+            p = {e.offset >> 16 & 0xFF, e.offset >> 8 & 0xFF, e.offset & 0xFF, 0.0f};
+#if defined(__SSE2__)
+            // The word's bytes are blue, green, red, 0: a pixel's order.
+            const __m128i bytes16 =
+                _mm_unpacklo_epi8(_mm_cvtsi32_si128(e.offset), _mm_setzero_si128());
+            paint = _mm_unpacklo_epi64(bytes16, bytes16);
+#endif
+            continue;
+        }
+        if (!inside(e)) continue;
+        if (e.count() > 1) {
+            blendDown(plane.pixels + e.offset, plane.stride, e.count(), p, e.k());
+            continue;
+        }
+#if defined(__SSE2__)
+        // Two single pixels of one paint at a time; two blends of one pixel (of two lines) stay
+        // one after the other.
+        if (i + 1 < count) {
+            const BlendLog::Entry& f = entries[i + 1];
+            if (f.count() == 1 && f.offset != e.offset && inside(f)) {
+                blendTwo(plane.pixels + e.offset, plane.pixels + f.offset, paint, e.k(), f.k());
+                ++i;
+                continue;
+            }
+        }
+#endif
+        blendPixel(plane.pixels + e.offset, p, e.k());
     }
 }
 
 void ThickLineRaster::fillColumns(const Plane& plane, int firstColumn, int count, const float* tops,
                                   const float* bottoms, const Paint& paint) {
     if (!plane.pixels || !tops || !bottoms || count <= 0) return;
-    const Paint p = {std::clamp(paint.red, 0, 255), std::clamp(paint.green, 0, 255),
-                     std::clamp(paint.blue, 0, 255), paint.opacity};
-    // A column off the surface has no pixels to blend.
+    // A column off the surface has no pixels to blend (nor, so, anything to log).
     const std::int64_t begin = std::max<std::int64_t>(firstColumn, 0);
     const std::int64_t end = std::min<std::int64_t>(std::int64_t{firstColumn} + count, plane.width);
+    // A log takes each rectangle's paint and blends in fillRectangle's order.
+    if (plane.log) {
+        for (std::int64_t col = begin; col < end; ++col) {
+            const std::ptrdiff_t i = static_cast<std::ptrdiff_t>(col - firstColumn);
+            const float left = static_cast<float>(col);
+            fillRectangle(plane, left, left + 1.0f, tops[i], bottoms[i], paint);
+        }
+        return;
+    }
+    const Paint p = {std::clamp(paint.red, 0, 255), std::clamp(paint.green, 0, 255),
+                     std::clamp(paint.blue, 0, 255), paint.opacity};
     for (std::int64_t run = begin; run < end; run += kBarRun) {
         const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(run - firstColumn);
         fillBarRun(plane, static_cast<int>(run),
@@ -658,6 +784,7 @@ void ThickLineRaster::fillBody(const Plane& plane, const Point (&c)[4], const fl
         if (!cellRange(minY, maxY, plane.height, r0, r1)) return;
         const Paint p = {std::clamp(paint.red, 0, 255), std::clamp(paint.green, 0, 255),
                          std::clamp(paint.blue, 0, 255), paint.opacity};
+        logPaint(plane, p);
         fillBodyRows(plane, c, slope, p, r0, r1);
         return;
     }

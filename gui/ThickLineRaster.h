@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // Exact-area rasteriser behind CDIB's thick lines: the coverage of every pixel by a convex
@@ -19,10 +20,56 @@
 // Threads: pure functions over the plane they are given; the UI thread draws.
 class ThickLineRaster {
 public:
+    // The blends a run of drawing made, in the order made: a paint, then the pixels it moved with
+    // their weights. A pixel's new bytes depend only on its old ones, the paint and the weight,
+    // and the weight only on the geometry, so the same entries applied to other pixels give what
+    // drawing the same lines over them would. Storage is the owner's; a log that runs out of it
+    // keeps what fitted and says so, and must not be replayed.
+    struct BlendLog {
+        // A paint (count 0, offset holding blue, green, red in bytes 0..2), or count pixels a
+        // stride apart from the byte offset, each moved by k / 65536.
+        struct Entry {
+            std::int32_t offset;
+            std::uint32_t word; // k in bits 0..16, count in bits 17..31
+            int count() const { return static_cast<int>(word >> 17); }
+            int k() const { return static_cast<int>(word & 0x1FFFFu); }
+        };
+        static constexpr int kMaxCount = 0x7FFF;
+
+        Entry* entries = nullptr;
+        std::size_t capacity = 0;
+        std::size_t size = 0;
+        bool overflowed = false;
+        std::int32_t paint = -1; // the last paint logged; -1: none yet
+
+        void clear() {
+            size = 0;
+            overflowed = false;
+            paint = -1;
+        }
+        // count 1 .. kMaxCount, k 0 .. 65536.
+        void add(std::int32_t offset, int count, int k) {
+            put({offset, static_cast<std::uint32_t>(k) | static_cast<std::uint32_t>(count) << 17});
+        }
+        void addPaint(std::int32_t word) {
+            put({word, 0});
+            paint = word;
+        }
+
+    private:
+        void put(const Entry& e) {
+            if (size < capacity)
+                entries[size++] = e;
+            else
+                overflowed = true;
+        }
+    };
+
     struct Plane {
         std::uint8_t* pixels = nullptr; // first byte of the top row; null: nothing is drawn
         int width = 0, height = 0;
-        int stride = 0; // bytes per row
+        int stride = 0;          // bytes per row
+        BlendLog* log = nullptr; // when set, every blend is also written here
     };
 
     struct Paint {
@@ -50,11 +97,20 @@ public:
                               const Paint& paint);
 
     // The rectangles [firstColumn + i, firstColumn + i + 1] x [tops[i], bottoms[i]] for
-    // i = 0 .. count - 1: the same bytes as fillRectangle on each (any values; a column off the
-    // surface or an empty rectangle draws nothing), blended row by row across the columns, four
-    // adjacent pixels at a time in SSE2. tops and bottoms hold count values each.
+    // i = 0 .. count - 1: the same bytes as fillRectangle on each in turn (any values; a column
+    // off the surface or an empty rectangle draws nothing), four adjacent columns' rows blended
+    // at once in SSE2. With a log, fillRectangle on each, for its entries. tops and bottoms hold
+    // count values each.
     static void fillColumns(const Plane& plane, int firstColumn, int count, const float* tops,
                             const float* bottoms, const Paint& paint);
+
+    // Applies a log's blends to the plane (which has the size the log was made on); nothing
+    // when the plane has no pixels.
+    static void replay(const Plane& plane, const BlendLog& log) {
+        replay(plane, log.entries, log.size);
+    }
+    // The same for count entries of a log, the first of them a paint.
+    static void replay(const Plane& plane, const BlendLog::Entry* entries, std::size_t count);
 
     // The 16.16 weight of a coverage at an opacity: trunc(coverage * opacity * 65536) with the
     // coverage limited to 0..1 (not a number: 0) and the result to 0..65536.

@@ -255,6 +255,41 @@ TEST_F(GraphAnalyser, AStaleWindowAfterARateDropReadsOnlyItsBins) {
     for (double v : left()) ASSERT_TRUE(v >= 0.0 && v <= 1.0);
 }
 
+// The columns' bin positions and the tilt's octaves are kept between frames: after a zoom or a
+// rate change a graph that has analysed before gives what a new graph gives.
+TEST_F(GraphAnalyser, KeptBinPositionsFollowTheZoomAndTheRate) {
+    Display d;
+    d.tilt = 3;
+    d.smoothing = 1;
+    playNoise();
+    analyse(d);
+    const auto freshLevels = [&] {
+        ProbeGraph other(graph->getViewSize(), kGUIEQGraph, nullptr, plug.get(), nullptr);
+        other.minFrequency = graph->minFrequency;
+        other.maxFrequency = graph->maxFrequency;
+        other.nyquist = graph->nyquist;
+        other.setDisplayFlags(d.word());
+        other.setAnalyserDecay(0.0);
+        other.updateAnalyser();
+        return std::vector<double>(other.analyserLevelL);
+    };
+    struct Step {
+        const char* name;
+        double low, high;
+        float nyquist;
+    };
+    for (const Step& step :
+         {Step{"zoomed", 1000.0, 4000.0, 22050.0f}, Step{"rate raised", 1000.0, 4000.0, 48000.0f},
+          Step{"upper end moved", 1000.0, 8000.0, 48000.0f},
+          Step{"zoomed out", 20.0, 48000.0, 48000.0f}}) {
+        graph->minFrequency = step.low;
+        graph->maxFrequency = step.high;
+        graph->nyquist = step.nyquist;
+        analyse(d);
+        EXPECT_EQ(left(), freshLevels()) << step.name;
+    }
+}
+
 // Frames with the analyser on while another thread processes audio through the same Plug.
 TEST_F(GraphAnalyser, FramesDrawWhileAudioRuns) {
     bell(3, 1000.0f, 6.0f, 1.0f);
@@ -287,6 +322,51 @@ TEST_F(GraphAnalyser, FramesDrawWhileAudioRuns) {
     double top = 0.0;
     for (double v : left()) top = std::max(top, v);
     EXPECT_GT(top, 0.3); // the audio reached the display
+}
+
+// The curves of a frame are replayed while the sections stay as they are: over the analyser
+// that moved under them they give what a graph drawing them afresh gives, and a section that
+// moves draws them afresh. Decay 0 makes every graph's analyser follow the same rings.
+TEST_F(GraphAnalyser, ReplayedCurvesMatchAGraphDrawingThemAfresh) {
+    bell(2, 300.0f, 9.0f, 0.7f);
+    bell(4, 3000.0f, -7.0f, 2.0f);
+    Display d;
+    d.analyser = 2;
+    d.readout = 3;
+    graph->setDisplayFlags(d.word());
+    graph->setAnalyserDecay(0.0);
+    graph->selected = 4;
+    // A graph in the same place that draws its first frame, with the same settings.
+    const auto fresh = [&] {
+        auto* other =
+            new ProbeGraph(graph->getViewSize(), kGUIEQGraph, &listener, plug.get(), &strip);
+        frame->addView(other);
+        other->setDisplayFlags(d.word());
+        other->setAnalyserDecay(0.0);
+        other->setAnalyserOn(true);
+        other->selected = graph->selected;
+        CDrawContext context(frame->getBackBuffer(), kFrameWidth, kFrameHeight,
+                             frame->getBackBufferStride());
+        other->draw(&context);
+        EXPECT_FALSE(other->curvesReplayed());
+        std::vector<std::uint8_t> pixels = snapshot(*other->getFrameSurface());
+        frame->removeView(other, true);
+        return pixels;
+    };
+    playNoise();
+    renderFresh();
+    EXPECT_FALSE(graph->curvesReplayed());
+    playSine(2000.0, 0.5);
+    const std::vector<std::uint8_t> replayed = snapshot(render());
+    EXPECT_TRUE(graph->curvesReplayed());
+    EXPECT_EQ(replayed, fresh());
+
+    bell(2, 300.0f, 9.5f, 0.7f); // a drag step
+    playNoise();
+    const std::vector<std::uint8_t> moved = snapshot(renderFresh());
+    EXPECT_FALSE(graph->curvesReplayed());
+    EXPECT_EQ(moved, fresh());
+    EXPECT_NE(moved, replayed);
 }
 
 class AnalyserGolden : public GraphAnalyser {

@@ -223,6 +223,44 @@ TEST(CDIBColumnBars, ASurfaceWithoutPixelsOrNoTopsDrawsNothing) {
     EXPECT_EQ(surfaceprobe::copyOf(s), before);
 }
 
+TEST(CDIBColumnBars, RecordedBarsLogTheOneColumnLinesBlends) {
+    // Both surfaces record; the logs must hold the same entries (a replay of one over other
+    // pixels then draws the same bars), and the bytes must agree.
+    Randoms r(8512);
+    std::size_t logged = 0;
+    for (int n = 0; n < 200; ++n) {
+        const int w = kSizes[n % 9][0], h = kSizes[n % 9][1];
+        std::vector<ThickLineRaster::BlendLog::Entry> rowsStore(4096), columnsStore(4096);
+        ThickLineRaster::BlendLog rowsLog{rowsStore.data(), rowsStore.size()};
+        ThickLineRaster::BlendLog columnsLog{columnsStore.data(), columnsStore.size()};
+        CDIB rows(w, h), columns(w, h);
+        rows.recordThickLineBlends(&rowsLog);
+        columns.recordThickLineBlends(&columnsLog);
+        std::vector<float> tops(static_cast<std::size_t>(w + 4));
+        for (float& t : tops) t = r.end(static_cast<float>(h));
+        const float bottom =
+            r.integer(0, 3) != 0 ? static_cast<float>(h) : r.end(static_cast<float>(h));
+        const int count = static_cast<int>(tops.size());
+        for (int pass = 0; pass < 2; ++pass) {
+            const int grey = pass == 0 ? 255 : 90;
+            const float opacity = pass == 0 ? 0.5f : r.opacity();
+            rows.drawColumnBars(-2, count, tops.data(), bottom, grey, grey, 40, opacity);
+            barsOneByOne(columns, -2, count, tops.data(), bottom, grey, grey, 40, opacity);
+        }
+        ASSERT_FALSE(columnsLog.overflowed);
+        ASSERT_EQ(rowsLog.overflowed, columnsLog.overflowed);
+        ASSERT_EQ(rowsLog.size, columnsLog.size) << "case " << n;
+        for (std::size_t i = 0; i < rowsLog.size; ++i) {
+            ASSERT_EQ(rowsStore[i].offset, columnsStore[i].offset)
+                << "case " << n << " entry " << i;
+            ASSERT_EQ(rowsStore[i].word, columnsStore[i].word) << "case " << n << " entry " << i;
+        }
+        ASSERT_EQ(surfaceprobe::copyOf(rows), surfaceprobe::copyOf(columns)) << "case " << n;
+        logged += rowsLog.size;
+    }
+    EXPECT_GT(logged, 1000u); // the cases do blend
+}
+
 // The raster routine alone, against fillRectangle on each column, for arbitrary ends of each
 // rectangle (the drawing routine above only hands it ordered, clipped ones).
 TEST(CDIBColumnBars, TheRasterRunGivesFillRectanglesBytesForAnyEnds) {

@@ -1,0 +1,98 @@
+#include "gui/RecordedLines.h"
+
+#include "gui/CDIB.h"
+
+#include <algorithm>
+
+RecordedLines::RecordedLines(std::size_t lineCapacity, std::size_t blendCapacity)
+    : lines(lineCapacity), unchanged(lineCapacity, 0) {
+    for (int i = 0; i < 2; ++i) {
+        entries[i].resize(blendCapacity);
+        starts[i].resize(lineCapacity + 1, 0);
+        logs[i].entries = entries[i].data();
+        logs[i].capacity = entries[i].size();
+    }
+}
+
+void RecordedLines::begin(CDIB& target) {
+    if (surface) end();
+    surface = &target;
+    count = 0;
+    unchangedCount = 0;
+    direct = false;
+    // Another size puts every pixel elsewhere: nothing on record applies.
+    if (target.getWidth() != recordedWidth || target.getHeight() != recordedHeight ||
+        target.stride != recordedStride)
+        recorded = 0;
+}
+
+void RecordedLines::unqueuedLine(const Line& l) {
+    if (!surface) return;
+    if (!direct) {
+        // Out of room: what is queued is drawn now, in order, and the rest as it comes.
+        for (std::size_t i = 0; i < count; ++i) draw(lines[i]);
+        direct = true;
+    }
+    draw(l);
+}
+
+void RecordedLines::draw(const Line& l) {
+    surface->drawThickLine(l.x0, l.y0, l.x1, l.y1, l.width, l.red, l.green, l.blue, l.opacity);
+}
+
+void RecordedLines::end() {
+    if (!surface) return;
+    CDIB& target = *surface;
+    lastCount = count;
+    lastReplayed = 0;
+    if (direct) {
+        surface = nullptr;
+        recorded = 0;
+        return;
+    }
+    const ThickLineRaster::Plane plane = {target.pixels, target.getWidth(), target.getHeight(),
+                                          target.stride, nullptr};
+    const ThickLineRaster::BlendLog& last = logs[current];
+    const std::vector<std::size_t>& lastStarts = starts[current];
+    if (unchangedCount == count && count == recorded) {
+        // The same run: its log is applied as it is and stays on record.
+        ThickLineRaster::replay(plane, last.entries, lastStarts[count]);
+        lastReplayed = count;
+        surface = nullptr;
+        return;
+    }
+    // Line by line into the other log: an unchanged line's entries are copied and applied, a
+    // changed one is drawn and recorded. Each line's entries begin with its own paint, so that
+    // any line's may be applied alone.
+    ThickLineRaster::BlendLog& next = logs[1 - current];
+    std::vector<std::size_t>& nextStarts = starts[1 - current];
+    next.clear();
+    std::size_t complete = count;
+    target.recordThickLineBlends(&next);
+    for (std::size_t i = 0; i < count; ++i) {
+        nextStarts[i] = next.size;
+        if (unchanged[i]) {
+            const std::size_t from = lastStarts[i], n = lastStarts[i + 1] - from;
+            ThickLineRaster::replay(plane, last.entries + from, n);
+            if (next.size + n <= next.capacity) {
+                std::copy_n(last.entries + from, n, next.entries + next.size);
+                next.size += n;
+            } else {
+                next.overflowed = true;
+            }
+            ++lastReplayed;
+        } else {
+            next.paint = -1;
+            draw(lines[i]);
+        }
+        if (next.overflowed && complete == count) complete = i;
+    }
+    nextStarts[count] = next.size;
+    target.recordThickLineBlends(nullptr);
+    surface = nullptr;
+    current = 1 - current;
+    recorded = complete;
+    recordedWidth = target.getWidth();
+    recordedHeight = target.getHeight();
+    recordedStride = target.stride;
+}
