@@ -222,13 +222,14 @@ void logPaint(const Plane& plane, const Paint& p) {
 
 // The weights of a rectangle one column wide, rows r0 .. r1 - 1: its first row, the rows between
 // (which lie wholly inside it and share one weight) and its last, with the arithmetic of
-// fillRectangle's runs for a run of one column. `last` is 0 for a rectangle of one row.
+// fillRectangle's runs for a run of one column. `between` is 0 for a rectangle of two rows or
+// fewer (it has none) and `last` for one of one row.
 struct ColumnWeights {
     int first = 0, between = 0, last = 0;
 };
 
-ColumnWeights columnWeights(int col, float left, float right, float top, float bottom, int r0,
-                            int r1, float opacity) {
+inline ColumnWeights columnWeights(int col, float left, float right, float top, float bottom,
+                                   int r0, int r1, float opacity) {
     const float cl = static_cast<float>(col);
     const float lo = std::max(left, cl);
     const float hi = std::min(right, cl + 1.0f);
@@ -241,12 +242,13 @@ ColumnWeights columnWeights(int col, float left, float right, float top, float b
         const float b = std::min(bottom, rowTop + 1.0f) - rowTop;
         return rowWeight(t + t, b + b);
     };
-    return {edgeRow(r0), rowWeight(0.0f, 2.0f), r1 - r0 > 1 ? edgeRow(r1 - 1) : 0};
+    return {edgeRow(r0), r1 - r0 > 2 ? rowWeight(0.0f, 2.0f) : 0,
+            r1 - r0 > 1 ? edgeRow(r1 - 1) : 0};
 }
 
 // A rectangle one column wide with its weights, rows r0 .. r1 - 1, down the column.
-void blendColumn(const ThickLineRaster::Plane& plane, int col, const ColumnWeights& k, int r0,
-                 int r1, const ThickLineRaster::Paint& p) {
+inline void blendColumn(const ThickLineRaster::Plane& plane, int col, const ColumnWeights& k,
+                        int r0, int r1, const ThickLineRaster::Paint& p) {
     std::uint8_t* column = plane.pixels + 4 * col;
     const std::ptrdiff_t stride = plane.stride;
     if (k.first != 0) put(plane, column + r0 * stride, p, k.first);
@@ -262,8 +264,8 @@ void fillColumn(const ThickLineRaster::Plane& plane, int col, float left, float 
 
 // A run of one-column rectangles. Each pixel lies in one rectangle only, so the columns may be
 // taken in any order: in groups of four, whose rows are 16 contiguous bytes blended at once.
-// (Group by group down the rows measured faster than row by row across the whole run: a group's
-// weights stay in registers, and the lines it leaves in the first-level cache serve the next.)
+// (Group by group down the rows measured about a fifth faster than row by row across the run: a
+// group's shared weights stay in registers down its rows.)
 constexpr int kBarRun = 64;
 
 // Each column's rows and weights, laid out for loading four columns at once; an empty column
