@@ -1,7 +1,8 @@
 #include "gui/ThickLineRaster.h"
 
+#include "gui/FourColumnBlend.h"
+
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -263,120 +264,15 @@ void fillColumn(const ThickLineRaster::Plane& plane, int col, float left, float 
 }
 
 // A run of one-column rectangles. Each pixel lies in one rectangle only, so the columns may be
-// taken in any order: in groups of four, whose rows are 16 contiguous bytes blended at once.
-// (Group by group down the rows measured about a fifth faster than row by row across the run: a
-// group's shared weights stay in registers down its rows.)
-constexpr int kBarRun = 64;
-
-// Each column's rows and weights, laid out for loading four columns at once; an empty column
-// has rows -1 and weights 0.
-struct BarRun {
-    alignas(16) int firstRow[kBarRun];
-    alignas(16) int lastRow[kBarRun];
-    alignas(16) int first[kBarRun];
-    alignas(16) int between[kBarRun];
-    alignas(16) int last[kBarRun];
-};
-
-#if defined(__SSE2__)
-// Four adjacent pixels' weights in the form the 16-bit blend takes: per pixel pair, each colour
-// lane's k mod 65536 and a mask where k >= 32768 (the alpha lanes 0 in both).
-struct FourWeights {
-    __m128i low01, low23, high01, high23;
-};
-
-inline FourWeights fourWeights(__m128i k) {
-    const __m128i colour = _mm_setr_epi16(-1, -1, -1, 0, -1, -1, -1, 0);
-    const __m128i high = _mm_cmpgt_epi32(k, _mm_set1_epi32(32767));
-    // [a, a, b, b] as words: a's low half into lanes 0..3, b's into 4..7.
-    const auto spread = [&colour](__m128i pair) {
-        return _mm_and_si128(_mm_shufflehi_epi16(_mm_shufflelo_epi16(pair, 0), 0), colour);
-    };
-    return {spread(_mm_unpacklo_epi32(k, k)), spread(_mm_unpackhi_epi32(k, k)),
-            spread(_mm_unpacklo_epi32(high, high)), spread(_mm_unpackhi_epi32(high, high))};
-}
-
-// blendPixel's old + (((v - old) * k) >> 16) on four adjacent pixels, exactly, in 16-bit lanes:
-// with d = v - old in -255 .. 255 and k in 0 .. 65536, the signed high product of d and the
-// bits of k mod 65536 is floor(d (k - 65536) / 65536) = floor(d k / 65536) - d where k >= 32768
-// (those bits read as k - 65536) and floor(d k / 65536) elsewhere, so adding d there gives the
-// floor in every case (k = 65536 included: 0 + d).
-inline void blendFour(std::uint8_t* pixel, const FourWeights& w, __m128i paint) {
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixel));
-    const __m128i old01 = _mm_unpacklo_epi8(bytes, zero), old23 = _mm_unpackhi_epi8(bytes, zero);
-    const __m128i d01 = _mm_sub_epi16(paint, old01), d23 = _mm_sub_epi16(paint, old23);
-    const __m128i step01 =
-        _mm_add_epi16(_mm_mulhi_epi16(d01, w.low01), _mm_and_si128(d01, w.high01));
-    const __m128i step23 =
-        _mm_add_epi16(_mm_mulhi_epi16(d23, w.low23), _mm_and_si128(d23, w.high23));
-    const __m128i moved =
-        _mm_packus_epi16(_mm_add_epi16(old01, step01), _mm_add_epi16(old23, step23));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(pixel), moved);
-}
-
-// A run's groups of four columns, each down its rows. Where all four are between their first and
-// last rows (most of a bar's height) the weights are the group's own, made once; in the rows
-// around that they are chosen lane by lane, as blendColumn would use them.
-class GroupBlend {
-public:
-    GroupBlend(const BarRun& run, const ThickLineRaster::Paint& p)
-        : b(run), paint(_mm_setr_epi16(static_cast<short>(p.blue), static_cast<short>(p.green),
-                                       static_cast<short>(p.red), 0, static_cast<short>(p.blue),
-                                       static_cast<short>(p.green), static_cast<short>(p.red), 0)) {
-    }
-
-    // Columns i .. i + 3 of the run, whose left pixel in row 0 is `column`.
-    void down(std::uint8_t* column, std::ptrdiff_t stride, int i) const {
-        int from = INT_MAX, to = 0, bandFrom = 0, bandTo = INT_MAX;
-        for (int j = i; j < i + 4; ++j) {
-            if (b.firstRow[j] < 0) continue;
-            from = std::min(from, b.firstRow[j]);
-            to = std::max(to, b.lastRow[j] + 1);
-            bandFrom = std::max(bandFrom, b.firstRow[j] + 1);
-            bandTo = std::min(bandTo, b.lastRow[j]);
-        }
-        if (from >= to) return;
-        // The rows between of every lane that has rows; an empty lane's weights are 0, so it
-        // keeps its pixels wherever it is blended.
-        bandFrom = std::clamp(bandFrom, from, to);
-        bandTo = std::clamp(bandTo, bandFrom, to);
-        for (int r = from; r < bandFrom; ++r) chosen(column + r * stride, i, r);
-        const FourWeights shared = fourWeights(lanes(b.between, i));
-        for (int r = bandFrom; r < bandTo; ++r) blendFour(column + r * stride, shared, paint);
-        for (int r = bandTo; r < to; ++r) chosen(column + r * stride, i, r);
-    }
-
-private:
-    static __m128i lanes(const int* v, int i) {
-        return _mm_load_si128(reinterpret_cast<const __m128i*>(v + i));
-    }
-
-    // Row r's weights lane by lane: the first row's, the last row's, those between, or none.
-    void chosen(std::uint8_t* pixel, int i, int r) const {
-        const __m128i row = _mm_set1_epi32(r);
-        const __m128i firstRow = lanes(b.firstRow, i), lastRow = lanes(b.lastRow, i);
-        const __m128i isFirst = _mm_cmpeq_epi32(row, firstRow);
-        const __m128i isLast = _mm_andnot_si128(isFirst, _mm_cmpeq_epi32(row, lastRow));
-        const __m128i isBetween =
-            _mm_and_si128(_mm_cmpgt_epi32(row, firstRow), _mm_cmplt_epi32(row, lastRow));
-        const __m128i k = _mm_or_si128(_mm_and_si128(isFirst, lanes(b.first, i)),
-                                       _mm_or_si128(_mm_and_si128(isLast, lanes(b.last, i)),
-                                                    _mm_and_si128(isBetween, lanes(b.between, i))));
-        if (_mm_movemask_epi8(_mm_cmpeq_epi32(k, _mm_setzero_si128())) != 0xFFFF)
-            blendFour(pixel, fourWeights(k), paint);
-    }
-
-    const BarRun& b;
-    __m128i paint; // blue, green, red, 0 twice, as words
-};
-#endif
+// taken in any order: in groups of four, blended down their rows together where the target has
+// the vector routine, and one by one otherwise.
+constexpr int kBarRun = FourColumnBlend::kColumns;
 
 // Columns c0 .. c0 + count - 1 (count <= kBarRun, all on the surface) with the rectangles
 // [col, col + 1] x [tops[i], bottoms[i]], each weighted as fillRectangle weights it.
 void fillBarRun(const ThickLineRaster::Plane& plane, int c0, int count, const float* tops,
                 const float* bottoms, const ThickLineRaster::Paint& p) {
-    BarRun b;
+    FourColumnBlend::Run b;
     for (int i = 0; i < count; ++i) {
         const int col = c0 + i;
         const float top = tops[i], bottom = bottoms[i];
@@ -396,11 +292,9 @@ void fillBarRun(const ThickLineRaster::Plane& plane, int c0, int count, const fl
         b.last[i] = k.last;
     }
     int done = 0;
-#if defined(__SSE2__)
-    const GroupBlend groups(b, p);
-    for (; done + 4 <= count; done += 4)
-        groups.down(plane.pixels + 4 * (c0 + done), plane.stride, done);
-#endif
+    if (FourColumnBlend::kAvailable)
+        for (; done + 4 <= count; done += 4)
+            FourColumnBlend::down(plane.pixels + 4 * (c0 + done), plane.stride, b, done, p);
     for (int i = done; i < count; ++i)
         if (b.firstRow[i] >= 0)
             blendColumn(plane, c0 + i, {b.first[i], b.between[i], b.last[i]}, b.firstRow[i],
