@@ -126,11 +126,17 @@ void EQGraph::drawAnalyser(CDIB& surface) {
     const double* levels[2] = {analyserLevelL.data(), analyserLevelR.data()};
     const int colours[2][3] = {{255, 255, 255}, {r2, g2, b2}};
     if (display == 0 || display == 2) {
+        // Each bar is one column from its level down to the bottom; the left channel's pass
+        // ends before the right one's starts, so the right bars blend over the left ones.
+        constexpr int kRun = 64;
+        float tops[kRun];
         for (int c = 0; c < 2; ++c)
-            for (int x = 0; x < columns; ++x) {
-                const float cx = static_cast<float>(x) + 0.5f;
-                surface.drawThickLine(cx, static_cast<float>(1.0 - levels[c][x]) * h, cx, h, 1.0f,
-                                      colours[c][0], colours[c][1], colours[c][2], o);
+            for (int x0 = 0; x0 < columns; x0 += kRun) {
+                const int count = columns - x0 < kRun ? columns - x0 : kRun;
+                for (int i = 0; i < count; ++i)
+                    tops[i] = static_cast<float>(1.0 - levels[c][x0 + i]) * h;
+                surface.drawColumnBars(x0, count, tops, h, colours[c][0], colours[c][1],
+                                       colours[c][2], o);
             }
     }
     if (display == 1 || display == 2) {

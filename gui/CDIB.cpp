@@ -242,6 +242,37 @@ void CDIB::drawThickHorizontalLine(float xLeft, float xRight, float y, float lin
                                    xRight, y - half, y + half, {red, green, blue, opacity});
 }
 
+void CDIB::drawColumnBars(int firstColumn, int count, const float* tops, float bottom, int red,
+                          int green, int blue, float opacity) {
+    if (!pixels || !tops || count <= 0 || !finite({bottom, opacity})) return;
+    // Off the surface a column's rectangle [x, x + 1] stays off it however x + 0.5 rounds (the
+    // rounding is monotone and the edges are whole), so only the columns on it are visited; for
+    // those, x + 0.5 -+ 0.5 is exact.
+    const std::int64_t begin = std::max<std::int64_t>(firstColumn, 0);
+    const std::int64_t end = std::min<std::int64_t>(std::int64_t{firstColumn} + count, getWidth());
+    constexpr int kChunk = 64;
+    float top[kChunk], low[kChunk];
+    for (std::int64_t chunk = begin; chunk < end; chunk += kChunk) {
+        const int n = static_cast<int>(std::min<std::int64_t>(kChunk, end - chunk));
+        const float* from = tops + (chunk - firstColumn);
+        // drawThickLine's own steps for a vertical line: not-a-number ends draw nothing, the
+        // ends in order, the far clip (which keeps x, the line having no width in x).
+        for (int i = 0; i < n; ++i) {
+            float x0 = static_cast<float>(chunk + i) + 0.5f, x1 = x0;
+            float y0 = from[i], y1 = bottom;
+            top[i] = low[i] = 0.0f;
+            if (!std::isfinite(y0)) continue;
+            if (y0 > y1) std::swap(y0, y1);
+            if (!clipFar(x0, y0, x1, y1, getWidth(), getHeight())) continue;
+            top[i] = y0;
+            low[i] = y1;
+        }
+        ThickLineRaster::fillColumns({pixels, getWidth(), getHeight(), stride, blendLog},
+                                     static_cast<int>(chunk), n, top, low,
+                                     {red, green, blue, opacity});
+    }
+}
+
 void CDIB::drawLine(int x0, int y0, int x1, int y1, unsigned colour) {
     if (!pixels) return;
     // 64-bit throughout: no difference of two ints can overflow.

@@ -59,6 +59,14 @@ public:
                                int green, int blue, float opacity);
     void drawThickHorizontalLine(float xLeft, float xRight, float y, float lineWidth, int red,
                                  int green, int blue, float opacity);
+    // A run of bars one column wide: the same bytes as
+    //     drawThickLine(x + 0.5f, tops[i], x + 0.5f, bottom, 1, red, green, blue, opacity)
+    // with x = firstColumn + i for i = 0 .. count - 1 in turn, for any values (and the same
+    // blends recorded), four adjacent columns' rows at a time (each bar covers only its own
+    // column, so the order of the columns is free).
+    // tops holds count values; nothing is drawn for a null tops or a count <= 0.
+    void drawColumnBars(int firstColumn, int count, const float* tops, float bottom, int red,
+                        int green, int blue, float opacity);
     // Where the thick lines' blends are also written from now on (null: nowhere); the log's
     // storage must outlive the setting.
     void recordThickLineBlends(ThickLineRaster::BlendLog* log) { blendLog = log; }

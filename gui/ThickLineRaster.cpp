@@ -1,6 +1,7 @@
 #include "gui/ThickLineRaster.h"
 
 #include "dsp/CpuFeatures.h"
+#include "gui/FourColumnBlend.h"
 
 #include <algorithm>
 #include <cmath>
@@ -205,29 +206,84 @@ void logPaint(const Plane& plane, const Paint& p) {
     if (word != log.paint) log.addPaint(word);
 }
 
-// A rectangle one column wide: its first row, the rows between with their shared weight and its
-// last row, with the arithmetic of fillRectangle's runs for a run of one column.
-void fillColumn(const ThickLineRaster::Plane& plane, int col, float left, float right, float top,
-                float bottom, int r0, int r1, const ThickLineRaster::Paint& p) {
+// The weights of a rectangle one column wide, rows r0 .. r1 - 1: its first row, the rows between
+// (which lie wholly inside it and share one weight) and its last, with the arithmetic of
+// fillRectangle's runs for a run of one column. `between` is 0 for a rectangle of two rows or
+// fewer (it has none) and `last` for one of one row.
+struct ColumnWeights {
+    int first = 0, between = 0, last = 0;
+};
+
+inline ColumnWeights columnWeights(int col, float left, float right, float top, float bottom,
+                                   int r0, int r1, float opacity) {
     const float cl = static_cast<float>(col);
     const float lo = std::max(left, cl);
     const float hi = std::min(right, cl + 1.0f);
     const auto rowWeight = [&](float top2, float bottom2) {
-        return weightOf(std::fabs(top2 * (lo - hi) + bottom2 * (hi - lo)) * 0.5f, p.opacity);
+        return weightOf(std::fabs(top2 * (lo - hi) + bottom2 * (hi - lo)) * 0.5f, opacity);
     };
-    std::uint8_t* column = plane.pixels + 4 * col;
-    const std::ptrdiff_t stride = plane.stride;
     const auto edgeRow = [&](int r) {
         const float rowTop = static_cast<float>(r);
         const float t = std::max(top, rowTop) - rowTop;
         const float b = std::min(bottom, rowTop + 1.0f) - rowTop;
-        const int k = rowWeight(t + t, b + b);
-        if (k != 0) put(plane, column + r * stride, p, k);
+        return rowWeight(t + t, b + b);
     };
-    edgeRow(r0);
-    if (r1 - r0 > 2)
-        putDown(plane, column + (r0 + 1) * stride, r1 - r0 - 2, p, rowWeight(0.0f, 2.0f));
-    if (r1 - r0 > 1) edgeRow(r1 - 1);
+    return {edgeRow(r0), r1 - r0 > 2 ? rowWeight(0.0f, 2.0f) : 0,
+            r1 - r0 > 1 ? edgeRow(r1 - 1) : 0};
+}
+
+// A rectangle one column wide with its weights, rows r0 .. r1 - 1, down the column.
+inline void blendColumn(const ThickLineRaster::Plane& plane, int col, const ColumnWeights& k,
+                        int r0, int r1, const ThickLineRaster::Paint& p) {
+    std::uint8_t* column = plane.pixels + 4 * col;
+    const std::ptrdiff_t stride = plane.stride;
+    if (k.first != 0) put(plane, column + r0 * stride, p, k.first);
+    if (r1 - r0 > 2) putDown(plane, column + (r0 + 1) * stride, r1 - r0 - 2, p, k.between);
+    if (k.last != 0) put(plane, column + (r1 - 1) * stride, p, k.last);
+}
+
+void fillColumn(const ThickLineRaster::Plane& plane, int col, float left, float right, float top,
+                float bottom, int r0, int r1, const ThickLineRaster::Paint& p) {
+    blendColumn(plane, col, columnWeights(col, left, right, top, bottom, r0, r1, p.opacity), r0, r1,
+                p);
+}
+
+// A run of one-column rectangles. Each pixel lies in one rectangle only, so the columns may be
+// taken in any order: in groups of four, blended down their rows together where the target has
+// the vector routine, and one by one otherwise.
+constexpr int kBarRun = FourColumnBlend::kColumns;
+
+// Columns c0 .. c0 + count - 1 (count <= kBarRun, all on the surface) with the rectangles
+// [col, col + 1] x [tops[i], bottoms[i]], each weighted as fillRectangle weights it.
+void fillBarRun(const ThickLineRaster::Plane& plane, int c0, int count, const float* tops,
+                const float* bottoms, const ThickLineRaster::Paint& p) {
+    FourColumnBlend::Run b;
+    for (int i = 0; i < count; ++i) {
+        const int col = c0 + i;
+        const float top = tops[i], bottom = bottoms[i];
+        int r0 = 0, r1 = 0;
+        if (!(top < bottom) || !cellRange(top, bottom, plane.height, r0, r1)) {
+            b.firstRow[i] = b.lastRow[i] = -1;
+            b.first[i] = b.between[i] = b.last[i] = 0;
+            continue;
+        }
+        const float left = static_cast<float>(col);
+        const ColumnWeights k =
+            columnWeights(col, left, left + 1.0f, top, bottom, r0, r1, p.opacity);
+        b.firstRow[i] = r0;
+        b.lastRow[i] = r1 - 1;
+        b.first[i] = k.first;
+        b.between[i] = k.between;
+        b.last[i] = k.last;
+    }
+    int done = 0;
+    if (FourColumnBlend::kAvailable)
+        for (; done + 4 <= count; done += 4)
+            FourColumnBlend::down(plane.pixels + 4 * (c0 + done), plane.stride, b, done, p);
+    for (int i = done; i < count; ++i)
+        if (b.firstRow[i] >= 0)
+            blendColumn(plane, c0 + i, {b.first[i], b.between[i], b.last[i]}, b.firstRow[i],
+                        b.lastRow[i] + 1, p);
 }
 
 // Row r of the body, column by column (the paint already clamped).
@@ -443,6 +499,31 @@ void ThickLineRaster::replay(const Plane& plane, const BlendLog::Entry* entries,
         }
 #endif
         blendPixel(plane.pixels + e.offset, p, e.k());
+    }
+}
+
+void ThickLineRaster::fillColumns(const Plane& plane, int firstColumn, int count, const float* tops,
+                                  const float* bottoms, const Paint& paint) {
+    if (!plane.pixels || !tops || !bottoms || count <= 0) return;
+    // A column off the surface has no pixels to blend (nor, so, anything to log).
+    const std::int64_t begin = std::max<std::int64_t>(firstColumn, 0);
+    const std::int64_t end = std::min<std::int64_t>(std::int64_t{firstColumn} + count, plane.width);
+    // A log takes each rectangle's paint and blends in fillRectangle's order.
+    if (plane.log) {
+        for (std::int64_t col = begin; col < end; ++col) {
+            const std::ptrdiff_t i = static_cast<std::ptrdiff_t>(col - firstColumn);
+            const float left = static_cast<float>(col);
+            fillRectangle(plane, left, left + 1.0f, tops[i], bottoms[i], paint);
+        }
+        return;
+    }
+    const Paint p = {std::clamp(paint.red, 0, 255), std::clamp(paint.green, 0, 255),
+                     std::clamp(paint.blue, 0, 255), paint.opacity};
+    for (std::int64_t run = begin; run < end; run += kBarRun) {
+        const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(run - firstColumn);
+        fillBarRun(plane, static_cast<int>(run),
+                   static_cast<int>(std::min<std::int64_t>(kBarRun, end - run)), tops + at,
+                   bottoms + at, p);
     }
 }
 

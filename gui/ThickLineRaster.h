@@ -105,6 +105,14 @@ public:
     static void fillRectangle(const Plane& plane, float left, float right, float top, float bottom,
                               const Paint& paint);
 
+    // The rectangles [firstColumn + i, firstColumn + i + 1] x [tops[i], bottoms[i]] for
+    // i = 0 .. count - 1: the same bytes as fillRectangle on each in turn (any values; a column
+    // off the surface or an empty rectangle draws nothing), four adjacent columns' rows blended
+    // at once in SSE2. With a log, fillRectangle on each, for its entries. tops and bottoms hold
+    // count values each.
+    static void fillColumns(const Plane& plane, int firstColumn, int count, const float* tops,
+                            const float* bottoms, const Paint& paint);
+
     // Applies a log's blends to the plane (which has the size the log was made on); nothing
     // when the plane has no pixels.
     static void replay(const Plane& plane, const BlendLog& log) {

@@ -73,6 +73,12 @@ const std::vector<Primitive>& primitives() {
          [](CDIB& s, const std::vector<float>& a) {
              s.drawThickHorizontalLine(a[0], a[1], a[2], a[3], 200, 100, 40, a[4]);
          }},
+        {"drawColumnBars",
+         {1.5f, 6, 1},
+         [](CDIB& s, const std::vector<float>& a) {
+             const float tops[6] = {a[0], a[0], a[0], a[0], a[0], a[0]};
+             s.drawColumnBars(2, 6, tops, a[1], 200, 100, 40, a[2]);
+         }},
     };
     return all;
 }
