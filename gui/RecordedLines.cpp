@@ -62,8 +62,9 @@ void RecordedLines::end() {
         return;
     }
     // Line by line into the other log: an unchanged line's entries are copied and applied, a
-    // changed one is drawn and recorded. Each line's entries begin with its own paint, so that
-    // any line's may be applied alone.
+    // changed one is drawn and recorded. A paint is logged where it changes, so a line's
+    // entries are applied alone starting from its own paint, and a copied line's are preceded
+    // by its paint where the line before it in the new log had another.
     ThickLineRaster::BlendLog& next = logs[1 - current];
     std::vector<std::size_t>& nextStarts = starts[1 - current];
     next.clear();
@@ -72,17 +73,25 @@ void RecordedLines::end() {
     for (std::size_t i = 0; i < count; ++i) {
         nextStarts[i] = next.size;
         if (unchanged[i]) {
+            const Line& l = lines[i];
+            const std::int32_t paint = ThickLineRaster::paintWord(l.red, l.green, l.blue);
             const std::size_t from = lastStarts[i], n = lastStarts[i + 1] - from;
-            ThickLineRaster::replay(plane, last.entries + from, n);
+            ThickLineRaster::replay(plane, last.entries + from, n, paint);
+            // A range that begins with its paint needs none before it.
+            const bool ownPaint = n > 0 && last.entries[from].count() == 0;
+            if (n > 0 && !ownPaint && next.paint != paint) {
+                next.addPaint(paint);
+                nextStarts[i] = next.size;
+            }
             if (next.size + n <= next.capacity) {
                 std::copy_n(last.entries + from, n, next.entries + next.size);
                 next.size += n;
             } else {
                 next.overflowed = true;
             }
+            if (n > 0) next.paint = paint;
             ++lastReplayed;
         } else {
-            next.paint = -1;
             draw(lines[i]);
         }
         if (next.overflowed && complete == count) complete = i;

@@ -202,7 +202,7 @@ void putDown(const Plane& plane, std::uint8_t* pixel, int count, const Paint& p,
 void logPaint(const Plane& plane, const Paint& p) {
     if (!plane.log) return;
     ThickLineRaster::BlendLog& log = *plane.log;
-    const std::int32_t word = p.blue | p.green << 8 | p.red << 16;
+    const std::int32_t word = ThickLineRaster::paintWord(p.red, p.green, p.blue);
     if (word != log.paint) log.addPaint(word);
 }
 
@@ -456,8 +456,13 @@ void ThickLineRaster::fillRectangle(const Plane& plane, float left, float right,
     }
 }
 
-void ThickLineRaster::replay(const Plane& plane, const BlendLog::Entry* entries,
-                             std::size_t count) {
+std::int32_t ThickLineRaster::paintWord(int red, int green, int blue) {
+    return std::clamp(blue, 0, 255) | std::clamp(green, 0, 255) << 8 |
+           std::clamp(red, 0, 255) << 16;
+}
+
+void ThickLineRaster::replay(const Plane& plane, const BlendLog::Entry* entries, std::size_t count,
+                             std::int32_t startPaint) {
     if (!plane.pixels || plane.stride <= 0 || plane.height <= 0) return;
     // Entries that would leave the plane are skipped: a log never writes outside its pixels.
     const std::int64_t bytes = static_cast<std::int64_t>(plane.stride) * plane.height;
@@ -469,16 +474,19 @@ void ThickLineRaster::replay(const Plane& plane, const BlendLog::Entry* entries,
 #if defined(__SSE2__)
     __m128i paint = _mm_setzero_si128();
 #endif
+    const auto setPaint = [&](std::int32_t word) {
+        p = {word >> 16 & 0xFF, word >> 8 & 0xFF, word & 0xFF, 0.0f};
+#if defined(__SSE2__)
+        // The word's bytes are blue, green, red, 0: a pixel's order.
+        const __m128i bytes16 = _mm_unpacklo_epi8(_mm_cvtsi32_si128(word), _mm_setzero_si128());
+        paint = _mm_unpacklo_epi64(bytes16, bytes16);
+#endif
+    };
+    if (startPaint >= 0) setPaint(startPaint);
     for (std::size_t i = 0; i < count; ++i) {
         const BlendLog::Entry& e = entries[i];
         if (e.count() == 0) {
-            p = {e.offset >> 16 & 0xFF, e.offset >> 8 & 0xFF, e.offset & 0xFF, 0.0f};
-#if defined(__SSE2__)
-            // The word's bytes are blue, green, red, 0: a pixel's order.
-            const __m128i bytes16 =
-                _mm_unpacklo_epi8(_mm_cvtsi32_si128(e.offset), _mm_setzero_si128());
-            paint = _mm_unpacklo_epi64(bytes16, bytes16);
-#endif
+            setPaint(e.offset);
             continue;
         }
         if (!inside(e)) continue;

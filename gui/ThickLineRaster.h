@@ -118,8 +118,12 @@ public:
     static void replay(const Plane& plane, const BlendLog& log) {
         replay(plane, log.entries, log.size);
     }
-    // The same for count entries of a log, the first of them a paint.
-    static void replay(const Plane& plane, const BlendLog::Entry* entries, std::size_t count);
+    // The same for count entries of a log, starting with the paint `paint` (a paint entry's
+    // word; -1: none until the entries give one).
+    static void replay(const Plane& plane, const BlendLog::Entry* entries, std::size_t count,
+                       std::int32_t paint = -1);
+    // A paint's word in a log.
+    static std::int32_t paintWord(int red, int green, int blue);
 
     // The 16.16 weight of a coverage at an opacity: trunc(coverage * opacity * 65536) with the
     // coverage limited to 0..1 (not a number: 0) and the result to 0..65536.

@@ -195,7 +195,45 @@ TEST(RecordedLines, UnchangedLinesAroundChangedOnesAreReplayedInPlace) {
         run(recorded, rig.surface, lines);
         EXPECT_FALSE(recorded.replayed());
         EXPECT_EQ(recorded.replayedLines(), lines.size() - moved) << "frame " << frame;
+        // The log holds this run's blends, as a run recorded afresh would, give or take a paint.
+        RecordedLines fresh(1000, 100000);
+        Rig other(w, h);
+        run(fresh, other.surface, lines);
+        EXPECT_NEAR(static_cast<double>(recorded.blendCount()),
+                    static_cast<double>(fresh.blendCount()), static_cast<double>(moved))
+            << "frame " << frame;
         EXPECT_EQ(rig.pixels(), direct(w, h, picture, lines)) << "frame " << frame;
+    }
+}
+
+// Lines of one paint share a paint in the log; a line among them that takes another colour
+// leaves the lines after it their own paint, in this run and when the new log is replayed.
+TEST(RecordedLines, ALineChangingColourAmongLinesOfOnePaintLeavesTheOthersTheirs) {
+    const int w = 70, h = 50;
+    std::vector<Line> lines = randomLines(23, 200, w, h);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        lines[i].red = i < 100 ? 200 : 20;
+        lines[i].green = 90;
+        lines[i].blue = i < 100 ? 10 : 300; // 300: clamped to 255, as the raster does
+    }
+    Rig rig(w, h);
+    RecordedLines recorded(1000, 100000);
+    run(recorded, rig.surface, lines);
+    for (const std::size_t changed : {std::size_t{40}, std::size_t{99}, std::size_t{100}}) {
+        std::vector<Line> next = lines;
+        next[changed].green = 250;
+        for (int frame = 0; frame < 2; ++frame) {
+            const std::vector<std::uint8_t> picture = randomPicture(60u + frame, rig.bytes());
+            rig.paint(picture);
+            run(recorded, rig.surface, next);
+            EXPECT_EQ(recorded.replayedLines(), frame == 0 ? next.size() - 1 : next.size());
+            EXPECT_EQ(rig.pixels(), direct(w, h, picture, next))
+                << "line " << changed << " frame " << frame;
+        }
+        // And back.
+        rig.paint(randomPicture(70u, rig.bytes()));
+        run(recorded, rig.surface, lines);
+        EXPECT_EQ(rig.pixels(), direct(w, h, randomPicture(70u, rig.bytes()), lines));
     }
 }
 
