@@ -69,33 +69,48 @@ void RecordedLines::end() {
     std::vector<std::size_t>& nextStarts = starts[1 - current];
     next.clear();
     std::size_t complete = count;
+    // Unchanged lines in a row are applied together, from the first of them with blends, whose
+    // paint the entries start from (the log's paints carry on from there).
+    std::size_t pendingFrom = 0, pendingTo = 0;
+    std::int32_t pendingPaint = -1;
+    const auto applyPending = [&] {
+        if (pendingTo > pendingFrom)
+            ThickLineRaster::replay(plane, last.entries + pendingFrom, pendingTo - pendingFrom,
+                                    pendingPaint);
+        pendingFrom = pendingTo = 0;
+    };
     target.recordThickLineBlends(&next);
     for (std::size_t i = 0; i < count; ++i) {
         nextStarts[i] = next.size;
         if (unchanged[i]) {
             const Line& l = lines[i];
-            const std::int32_t paint = ThickLineRaster::paintWord(l.red, l.green, l.blue);
             const std::size_t from = lastStarts[i], n = lastStarts[i + 1] - from;
-            ThickLineRaster::replay(plane, last.entries + from, n, paint);
-            // A range that begins with its paint needs none before it.
-            const bool ownPaint = n > 0 && last.entries[from].count() == 0;
-            if (n > 0 && !ownPaint && next.paint != paint) {
-                next.addPaint(paint);
-                nextStarts[i] = next.size;
+            ++lastReplayed;
+            if (n == 0) continue;
+            const std::int32_t paint = ThickLineRaster::paintWord(l.red, l.green, l.blue);
+            if (pendingTo == pendingFrom) {
+                pendingFrom = from;
+                pendingPaint = paint;
             }
+            pendingTo = from + n;
+            // A range that begins with its paint needs none before it; one is put inside the
+            // line's own range, so that a paint never trails another line's entries.
+            const bool ownPaint = last.entries[from].count() == 0;
+            if (!ownPaint && next.paint != paint) next.addPaint(paint);
             if (next.size + n <= next.capacity) {
                 std::copy_n(last.entries + from, n, next.entries + next.size);
                 next.size += n;
             } else {
                 next.overflowed = true;
             }
-            if (n > 0) next.paint = paint;
-            ++lastReplayed;
+            next.paint = paint;
         } else {
+            applyPending();
             draw(lines[i]);
         }
         if (next.overflowed && complete == count) complete = i;
     }
+    applyPending();
     nextStarts[count] = next.size;
     target.recordThickLineBlends(nullptr);
     surface = nullptr;

@@ -456,11 +456,6 @@ void ThickLineRaster::fillRectangle(const Plane& plane, float left, float right,
     }
 }
 
-std::int32_t ThickLineRaster::paintWord(int red, int green, int blue) {
-    return std::clamp(blue, 0, 255) | std::clamp(green, 0, 255) << 8 |
-           std::clamp(red, 0, 255) << 16;
-}
-
 void ThickLineRaster::replay(const Plane& plane, const BlendLog::Entry* entries, std::size_t count,
                              std::int32_t startPaint) {
     if (!plane.pixels || plane.stride <= 0 || plane.height <= 0) return;

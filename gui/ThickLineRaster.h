@@ -123,7 +123,10 @@ public:
     static void replay(const Plane& plane, const BlendLog::Entry* entries, std::size_t count,
                        std::int32_t paint = -1);
     // A paint's word in a log.
-    static std::int32_t paintWord(int red, int green, int blue);
+    static std::int32_t paintWord(int red, int green, int blue) {
+        const auto byte = [](int v) { return v < 0 ? 0 : (v > 255 ? 255 : v); };
+        return byte(blue) | byte(green) << 8 | byte(red) << 16;
+    }
 
     // The 16.16 weight of a coverage at an opacity: trunc(coverage * opacity * 65536) with the
     // coverage limited to 0..1 (not a number: 0) and the result to 0..65536.

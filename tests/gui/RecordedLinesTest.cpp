@@ -237,6 +237,36 @@ TEST(RecordedLines, ALineChangingColourAmongLinesOfOnePaintLeavesTheOthersTheirs
     }
 }
 
+// Colours moving along a run of one paint frame by frame: each frame, and each frame replayed
+// whole after it, gives every line its own paint.
+TEST(RecordedLines, ColoursChangingLineByLineKeepEveryLinesPaint) {
+    const int w = 60, h = 40;
+    std::vector<Line> lines = randomLines(29, 12, w, h);
+    for (Line& l : lines) {
+        l = {5.0f, 4.0f, 50.0f, 30.0f, 3.0f, 200, 40, 40, 0.8f}; // one line, drawn twelve times
+        l.y1 += static_cast<float>(&l - lines.data());
+    }
+    // Lines off the surface, with no blends, of other paints in between.
+    for (std::size_t i = 3; i < lines.size(); i += 4)
+        lines[i] = {-90, 5, -40, 9, 2, 10, 250, 10, 1};
+    Rig rig(w, h);
+    RecordedLines recorded(100, 10000);
+    run(recorded, rig.surface, lines);
+    for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+        std::vector<Line> next = lines;
+        next[i].green = 200;     // the line before takes another paint
+        next[i + 1].green = 200; // then this one, the next frame
+        for (const std::vector<Line>* frame : {&lines, &next, &next}) {
+            const std::vector<std::uint8_t> picture =
+                randomPicture(static_cast<unsigned>(i), rig.bytes());
+            rig.paint(picture);
+            run(recorded, rig.surface, *frame);
+            ASSERT_EQ(rig.pixels(), direct(w, h, picture, *frame)) << "line " << i;
+        }
+        lines = next;
+    }
+}
+
 TEST(RecordedLines, AnotherSurfaceSizeDrawsAfresh) {
     const std::vector<Line> lines = randomLines(11, 200, 64, 48);
     RecordedLines recorded(1000, 100000);
