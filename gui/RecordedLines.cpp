@@ -61,56 +61,61 @@ void RecordedLines::end() {
         surface = nullptr;
         return;
     }
-    // Line by line into the other log: an unchanged line's entries are copied and applied, a
-    // changed one is drawn and recorded. A paint is logged where it changes, so a line's
-    // entries are applied alone starting from its own paint, and a copied line's are preceded
-    // by its paint where the line before it in the new log had another.
+    // Into the other log: a changed line is drawn and recorded; a span of unchanged lines in a
+    // row is applied from the last log in one pass and copied in one piece, its lines' starts
+    // moved with it. A paint is logged where it changes and always inside the range of the line
+    // it is for: a line's entries are applied alone starting from its own paint, the running
+    // paint after a line's entries is its own, and a span gets its first line's paint before it
+    // where the new log had another.
     ThickLineRaster::BlendLog& next = logs[1 - current];
     std::vector<std::size_t>& nextStarts = starts[1 - current];
     next.clear();
     std::size_t complete = count;
-    // Unchanged lines in a row are applied together, from the first of them with blends, whose
-    // paint the entries start from (the log's paints carry on from there).
-    std::size_t pendingFrom = 0, pendingTo = 0;
-    std::int32_t pendingPaint = -1;
-    const auto applyPending = [&] {
-        if (pendingTo > pendingFrom)
-            ThickLineRaster::replay(plane, last.entries + pendingFrom, pendingTo - pendingFrom,
-                                    pendingPaint);
-        pendingFrom = pendingTo = 0;
+    const auto paintOf = [this](std::size_t i) {
+        return ThickLineRaster::paintWord(lines[i].red, lines[i].green, lines[i].blue);
     };
+    const auto blends = [&lastStarts](std::size_t i) { return lastStarts[i + 1] > lastStarts[i]; };
     target.recordThickLineBlends(&next);
-    for (std::size_t i = 0; i < count; ++i) {
-        nextStarts[i] = next.size;
-        if (unchanged[i]) {
-            const Line& l = lines[i];
-            const std::size_t from = lastStarts[i], n = lastStarts[i + 1] - from;
-            ++lastReplayed;
-            if (n == 0) continue;
-            const std::int32_t paint = ThickLineRaster::paintWord(l.red, l.green, l.blue);
-            if (pendingTo == pendingFrom) {
-                pendingFrom = from;
-                pendingPaint = paint;
-            }
-            pendingTo = from + n;
-            // A range that begins with its paint needs none before it; one is put inside the
-            // line's own range, so that a paint never trails another line's entries.
-            const bool ownPaint = last.entries[from].count() == 0;
-            if (!ownPaint && next.paint != paint) next.addPaint(paint);
-            if (next.size + n <= next.capacity) {
-                std::copy_n(last.entries + from, n, next.entries + next.size);
-                next.size += n;
-            } else {
-                next.overflowed = true;
-            }
-            next.paint = paint;
-        } else {
-            applyPending();
+    for (std::size_t i = 0; i < count;) {
+        if (!unchanged[i]) {
+            nextStarts[i] = next.size;
             draw(lines[i]);
+            if (next.overflowed && complete == count) complete = i;
+            ++i;
+            continue;
         }
+        std::size_t end = i;
+        while (end < count && unchanged[end]) ++end;
+        lastReplayed += end - i;
+        std::size_t first = i;
+        while (first < end && !blends(first)) ++first;
+        if (first == end) { // nothing on the surface
+            for (std::size_t k = i; k < end; ++k) nextStarts[k] = next.size;
+            i = end;
+            continue;
+        }
+        std::size_t lastLine = end - 1;
+        while (!blends(lastLine)) --lastLine;
+        const std::size_t from = lastStarts[first], to = lastStarts[end];
+        const std::int32_t paint = paintOf(first);
+        ThickLineRaster::replay(plane, last.entries + from, to - from, paint);
+        const std::size_t base = next.size;
+        const bool ownPaint = last.entries[from].count() == 0;
+        const std::size_t added = !ownPaint && next.paint != paint ? 1 : 0;
+        if (added) next.addPaint(paint);
+        for (std::size_t k = i; k <= first; ++k) nextStarts[k] = base;
+        for (std::size_t k = first + 1; k < end; ++k)
+            nextStarts[k] = lastStarts[k] - from + base + added;
+        if (next.size + (to - from) <= next.capacity) {
+            std::copy_n(last.entries + from, to - from, next.entries + next.size);
+            next.size += to - from;
+        } else {
+            next.overflowed = true;
+        }
+        next.paint = paintOf(lastLine);
         if (next.overflowed && complete == count) complete = i;
+        i = end;
     }
-    applyPending();
     nextStarts[count] = next.size;
     target.recordThickLineBlends(nullptr);
     surface = nullptr;
