@@ -64,7 +64,7 @@ EQGraph::EQGraph(const CRect& viewSize, std::int32_t controlTag, CControlListene
       sampleBufferL(kFftSize, 0.0), sampleBufferR(kFftSize, 0.0), binLevelL(kBinCount, 0.0),
       binLevelR(kBinCount, 0.0), binOctaves(kBinCount, 0.0), columnBins(columnCount(width)),
       curveLines(makeCurveLines(width)), curveMagnitudes(curveMemoSize(width), kNoMagnitude),
-      curveLevels(curveMemoSize(width), noMagnitudeDb()) {
+      curveLevels(curveMemoSize(width), noMagnitudeDb()), columnFrequencies(columnCount(width)) {
     if (fontBitmap) textFont = new BitmapFont(fontBitmap);
     frameSurface = new CDIB(width, height);
 }
@@ -86,7 +86,7 @@ EQGraph::EQGraph(const EQGraph& other)
       binLevelL(kBinCount, 0.0), binLevelR(kBinCount, 0.0), binOctaves(kBinCount, 0.0),
       columnBins(columnCount(width)), curveLines(makeCurveLines(width)),
       curveMagnitudes(curveMemoSize(width), kNoMagnitude),
-      curveLevels(curveMemoSize(width), noMagnitudeDb()) {
+      curveLevels(curveMemoSize(width), noMagnitudeDb()), columnFrequencies(columnCount(width)) {
     tag = ownTag;
     if (other.textFont) textFont = new BitmapFont(*other.textFont);
     frameSurface = copySurface(other.frameSurface, width, height);

@@ -231,6 +231,7 @@ protected:
     // the logarithm is taken again only for a magnitude that changed.
     std::vector<std::uint32_t> curveMagnitudes; // kHandleCount x width
     std::vector<float> curveLevels;
+    std::vector<float> columnFrequencies; // each column's frequency in this frame
     float curveDb(int section, int x, float magnitude);
     bool recordingCurves = false;
     // drawThickLine, through curveLines while drawCurves records.

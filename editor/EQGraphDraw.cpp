@@ -178,18 +178,32 @@ void EQGraph::drawCurves(CDIB& surface) {
         colours[i] = sectionColour(i);
     }
 
+    // The sections' levels at every column first, section by section (each filter's queries
+    // in a row), into the level memo.
+    const std::size_t columns = static_cast<std::size_t>(width);
+    if (columnFrequencies.size() < columns || curveLevels.size() < kHandleCount * columns) return;
+    for (int x = 0; x < width; ++x)
+        columnFrequencies[static_cast<std::size_t>(x)] =
+            static_cast<float>(minFrequency * std::exp(span * x / width));
+    for (int i = 0; i < handleCount && i < kHandleCount; ++i)
+        if (filters[i])
+            for (int x = 0; x < width; ++x)
+                curveDb(i, x,
+                        filters[i]->getAnalogMagnitude(
+                            columnFrequencies[static_cast<std::size_t>(x)], false));
+
     // Every line of the curves and handles goes through curveLines: while the sections stay as
     // they are, the next frame's lines are the same and their blends are replayed.
     curveLines->begin(surface);
     recordingCurves = true;
     float previousY = 0.0f;
     for (int x = 0; x < width; ++x) {
-        const float f = static_cast<float>(minFrequency * std::exp(span * x / width));
         const float cx = static_cast<float>(x);
         float sum = 0.0f;
         for (int i = 0; i < handleCount && i < kHandleCount; ++i) {
             if (!filters[i]) continue;
-            const float dB = curveDb(i, x, filters[i]->getAnalogMagnitude(f, false));
+            const float dB =
+                curveLevels[static_cast<std::size_t>(i) * columns + static_cast<std::size_t>(x)];
             const float n = dB / twiceRange;
             if (showBands) {
                 const Rgb& c = colours[i];
