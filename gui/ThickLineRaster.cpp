@@ -478,30 +478,37 @@ void ThickLineRaster::replay(const Plane& plane, const BlendLog::Entry* entries,
 #endif
     };
     if (startPaint >= 0) setPaint(startPaint);
+    // A single pixel's entry (count 1, the commonest) is inside when its offset, taken as
+    // unsigned (a negative one is huge), leaves room for the pixel's four bytes.
+    const std::uint64_t lastPixel = static_cast<std::uint64_t>(bytes) - 4;
+    constexpr std::uint32_t kSingle = 1u << 17;
+    const auto single = [&](const BlendLog::Entry& e) {
+        return (e.word & ~0x1FFFFu) == kSingle && (e.word & 0x1FFFFu) <= 65536u &&
+               static_cast<std::uint32_t>(e.offset) <= lastPixel;
+    };
     for (std::size_t i = 0; i < count; ++i) {
         const BlendLog::Entry& e = entries[i];
+        if (single(e)) {
+#if defined(__SSE2__)
+            // Two single pixels of one paint at a time; two blends of one pixel (of two lines)
+            // stay one after the other.
+            if (i + 1 < count) {
+                const BlendLog::Entry& f = entries[i + 1];
+                if (single(f) && f.offset != e.offset) {
+                    blendTwo(plane.pixels + e.offset, plane.pixels + f.offset, paint, e.k(), f.k());
+                    ++i;
+                    continue;
+                }
+            }
+#endif
+            blendPixel(plane.pixels + e.offset, p, e.k());
+            continue;
+        }
         if (e.count() == 0) {
             setPaint(e.offset);
             continue;
         }
-        if (!inside(e)) continue;
-        if (e.count() > 1) {
-            blendDown(plane.pixels + e.offset, plane.stride, e.count(), p, e.k());
-            continue;
-        }
-#if defined(__SSE2__)
-        // Two single pixels of one paint at a time; two blends of one pixel (of two lines) stay
-        // one after the other.
-        if (i + 1 < count) {
-            const BlendLog::Entry& f = entries[i + 1];
-            if (f.count() == 1 && f.offset != e.offset && inside(f)) {
-                blendTwo(plane.pixels + e.offset, plane.pixels + f.offset, paint, e.k(), f.k());
-                ++i;
-                continue;
-            }
-        }
-#endif
-        blendPixel(plane.pixels + e.offset, p, e.k());
+        if (inside(e)) blendDown(plane.pixels + e.offset, plane.stride, e.count(), p, e.k());
     }
 }
 
