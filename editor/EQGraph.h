@@ -232,18 +232,12 @@ protected:
     std::vector<std::uint32_t> curveMagnitudes; // kHandleCount x width
     std::vector<float> curveLevels;
     std::vector<float> columnFrequencies; // each column's frequency in this frame
-    float curveDb(int section, int x, float magnitude);
+    // Section `section`'s level at column x from its magnitude there, into the memo.
+    void keepLevel(int section, int x, float magnitude);
     bool recordingCurves = false;
     // drawThickLine, through curveLines while drawCurves records.
     void thickLine(CDIB& surface, float x0, float y0, float x1, float y1, float lineWidth, int red,
-                   int green, int blue, float opacity) {
-        if (recordingCurves)
-            curveLines->line(x0, y0, x1, y1, lineWidth, red, green, blue, opacity);
-        else
-            drawThickLine(surface, x0, y0, x1, y1, lineWidth, red, green, blue, opacity);
-    }
-    static void drawThickLine(CDIB& surface, float x0, float y0, float x1, float y1,
-                              float lineWidth, int red, int green, int blue, float opacity);
+                   int green, int blue, float opacity);
 
 public:
     // Whether the last frame's curves were replayed, and the blends on record (tests, bench).

@@ -155,8 +155,8 @@ void EQGraph::updateAnalyser() {
     const std::size_t fftSize = static_cast<std::size_t>(kFftSize);
     const std::size_t bins = static_cast<std::size_t>(kBinCount);
     if (sampleBufferL.size() < fftSize || sampleBufferR.size() < fftSize ||
-        binLevelL.size() < bins || binLevelR.size() < bins || fftWork.size() < 8194 ||
-        fftTable.size() < 4096)
+        binLevelL.size() < bins || binLevelR.size() < bins || binOctaves.size() < bins ||
+        fftWork.size() < 8194 || fftTable.size() < 4096)
         return;
 
     depth = kDepths[(displayFlags >> 9) & 3];
@@ -165,11 +165,10 @@ void EQGraph::updateAnalyser() {
     double* bin[2] = {binLevelL.data(), binLevelR.data()};
     // The tilt's octaves and the columns' bin positions change only with the rate and the
     // zoom: they are kept between frames (the comparisons fail for a NaN, which recomputes).
-    if (binOctaves.size() >= bins && !(binOctavesNyquist == nyquist)) {
+    if (!(binOctavesNyquist == nyquist)) {
         binOctavesFor(nyquist, binOctaves.data());
         binOctavesNyquist = nyquist;
     }
-    if (binOctaves.size() < bins) return;
     effect->copyAnalyserHistory(samples[0], samples[1], kFftSize);
     for (int c = 0; c < 2; ++c) {
         KaiserWindow::apply(samples[c], kFftSize, kKaiserBeta);

@@ -160,6 +160,15 @@ void EQGraph::drawGrid(CDIB& surface) {
     surface.drawThinLine(w - 2.0f, 0.0f, w - 2.0f, h);
 }
 
+// Inline: the curves make about 10 000 of these calls a frame.
+inline void EQGraph::thickLine(CDIB& surface, float x0, float y0, float x1, float y1,
+                               float lineWidth, int red, int green, int blue, float opacity) {
+    if (recordingCurves)
+        curveLines->line(x0, y0, x1, y1, lineWidth, red, green, blue, opacity);
+    else
+        surface.drawThickLine(x0, y0, x1, y1, lineWidth, red, green, blue, opacity);
+}
+
 void EQGraph::drawCurves(CDIB& surface) {
     if (analyserOn && (displayFlags & kAnalyserHidesEQ)) return;
     if (!effect) return;
@@ -188,9 +197,9 @@ void EQGraph::drawCurves(CDIB& surface) {
     for (int i = 0; i < handleCount && i < kHandleCount; ++i)
         if (filters[i])
             for (int x = 0; x < width; ++x)
-                curveDb(i, x,
-                        filters[i]->getAnalogMagnitude(
-                            columnFrequencies[static_cast<std::size_t>(x)], false));
+                keepLevel(i, x,
+                          filters[i]->getAnalogMagnitude(
+                              columnFrequencies[static_cast<std::size_t>(x)], false));
 
     // Every line of the curves and handles goes through curveLines: while the sections stay as
     // they are, the next frame's lines are the same and their blends are replayed.
@@ -249,17 +258,14 @@ void EQGraph::drawCurves(CDIB& surface) {
     curveLines->end();
 }
 
-float EQGraph::curveDb(int section, int x, float magnitude) {
+void EQGraph::keepLevel(int section, int x, float magnitude) {
     const std::size_t at = static_cast<std::size_t>(section) * static_cast<std::size_t>(width) +
                            static_cast<std::size_t>(x);
-    if (at >= curveMagnitudes.size()) return magnitudeDb(magnitude);
     std::uint32_t bits;
     std::memcpy(&bits, &magnitude, sizeof bits);
-    if (bits != curveMagnitudes[at]) {
-        curveMagnitudes[at] = bits;
-        curveLevels[at] = magnitudeDb(magnitude);
-    }
-    return curveLevels[at];
+    if (bits == curveMagnitudes[at]) return;
+    curveMagnitudes[at] = bits;
+    curveLevels[at] = magnitudeDb(magnitude);
 }
 
 void EQGraph::drawHandle(CDIB& surface, float x, float y, int radius, int red, int green, int blue,
@@ -284,11 +290,6 @@ void EQGraph::drawHandle(CDIB& surface, float x, float y, int radius, int red, i
         px = qx;
         py = qy;
     }
-}
-
-void EQGraph::drawThickLine(CDIB& surface, float x0, float y0, float x1, float y1, float lineWidth,
-                            int red, int green, int blue, float opacity) {
-    surface.drawThickLine(x0, y0, x1, y1, lineWidth, red, green, blue, opacity);
 }
 
 void EQGraph::drawReadout(CDIB& surface, int mode) {

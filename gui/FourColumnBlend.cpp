@@ -2,48 +2,25 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+
+#include "gui/PixelBlend16.h"
 
 namespace {
 
 using Run = FourColumnBlend::Run;
 
-// Four adjacent pixels' weights in the form the 16-bit blend takes: per pixel pair, each colour
-// lane's k mod 65536 and a mask where k >= 32768 (the alpha lanes 0 in both).
-struct FourWeights {
-    __m128i low01, low23, high01, high23;
-};
+using pixelblend16::FourWeights;
+using pixelblend16::fourWeights;
 
-inline FourWeights fourWeights(__m128i k) {
-    const __m128i colour = _mm_setr_epi16(-1, -1, -1, 0, -1, -1, -1, 0);
-    const __m128i high = _mm_cmpgt_epi32(k, _mm_set1_epi32(32767));
-    // [a, a, b, b] as words: a's low half into lanes 0..3, b's into 4..7.
-    const auto spread = [&colour](__m128i pair) {
-        return _mm_and_si128(_mm_shufflehi_epi16(_mm_shufflelo_epi16(pair, 0), 0), colour);
-    };
-    return {spread(_mm_unpacklo_epi32(k, k)), spread(_mm_unpackhi_epi32(k, k)),
-            spread(_mm_unpacklo_epi32(high, high)), spread(_mm_unpackhi_epi32(high, high))};
-}
-
-// blendPixel's old + (((v - old) * k) >> 16) on four adjacent pixels, exactly, in 16-bit lanes:
-// with d = v - old in -255 .. 255 and k in 0 .. 65536, the signed high product of d and the
-// bits of k mod 65536 is floor(d (k - 65536) / 65536) = floor(d k / 65536) - d where k >= 32768
-// (those bits read as k - 65536) and floor(d k / 65536) elsewhere, so adding d there gives the
-// floor in every case (k = 65536 included: 0 + d).
+// Four adjacent pixels of a row, each moved by its own weight.
 inline void blendFour(std::uint8_t* pixel, const FourWeights& w, __m128i paint) {
-    const __m128i zero = _mm_setzero_si128();
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixel));
-    const __m128i old01 = _mm_unpacklo_epi8(bytes, zero), old23 = _mm_unpackhi_epi8(bytes, zero);
-    const __m128i d01 = _mm_sub_epi16(paint, old01), d23 = _mm_sub_epi16(paint, old23);
-    const __m128i step01 =
-        _mm_add_epi16(_mm_mulhi_epi16(d01, w.low01), _mm_and_si128(d01, w.high01));
-    const __m128i step23 =
-        _mm_add_epi16(_mm_mulhi_epi16(d23, w.low23), _mm_and_si128(d23, w.high23));
-    const __m128i moved =
-        _mm_packus_epi16(_mm_add_epi16(old01, step01), _mm_add_epi16(old23, step23));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(pixel), moved);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(pixel), pixelblend16::blendFour(bytes, w, paint));
 }
 
 __m128i lanes(const int* v, int i) {
@@ -84,9 +61,7 @@ void FourColumnBlend::down(std::uint8_t* column, std::ptrdiff_t stride, const Ru
     // its pixels wherever it is blended.
     bandFrom = std::clamp(bandFrom, from, to);
     bandTo = std::clamp(bandTo, bandFrom, to);
-    const short blue = static_cast<short>(p.blue), green = static_cast<short>(p.green),
-                red = static_cast<short>(p.red);
-    const __m128i paint = _mm_setr_epi16(blue, green, red, 0, blue, green, red, 0);
+    const __m128i paint = pixelblend16::paintLanes(p.red, p.green, p.blue);
     const auto chosen = [&](int r) {
         const __m128i k = weightsAt(b, i, r);
         if (_mm_movemask_epi8(_mm_cmpeq_epi32(k, _mm_setzero_si128())) != 0xFFFF)

@@ -11,6 +11,7 @@
 // one instruction of its set (min and max with SSE's operand rules). The standard headers
 // (<cmath>, <cstdint>, <cstring>) and the intrinsics come from the including file, before its
 // target switch.
+#include "gui/PixelBlend16.h"
 #include "gui/ThickLineBodyPaths.h"
 
 namespace thicklinebody {
@@ -59,53 +60,10 @@ inline void put(const Plane& plane, std::uint8_t* pixel, const Paint& p, int k) 
 #if defined(__SSE2__)
 // The vector routine, for SSE2 and wider sets.
 
-// blendPixel on two pixels in 16-bit lanes (blue, green, red, alpha of each), w holding their
-// weight codes in 32-bit lanes 0 and 2 (k's low half; above it all ones for k >= 32768). For
-// 0 <= k <= 65536 and |d| <= 255, (d * k) >> 16 is mulhi(d, k) for k < 32768 and
-// mulhi(d, k - 65536) + d for k >= 32768 (65536 leaves a low half of 0), the same integer as the
-// arithmetic shift; the alpha lanes take a weight of 0 and keep their bytes.
-inline __m128i moveTwo(__m128i old, __m128i w, __m128i paint) {
-    const __m128i low = _mm_shufflehi_epi16(_mm_shufflelo_epi16(w, _MM_SHUFFLE(2, 0, 0, 0)),
-                                            _MM_SHUFFLE(2, 0, 0, 0));
-    const __m128i high = _mm_shufflehi_epi16(_mm_shufflelo_epi16(w, _MM_SHUFFLE(2, 1, 1, 1)),
-                                             _MM_SHUFFLE(2, 1, 1, 1));
-    const __m128i d = _mm_sub_epi16(paint, old);
-    return _mm_add_epi16(old, _mm_add_epi16(_mm_mulhi_epi16(d, low), _mm_and_si128(high, d)));
-}
-
-inline __m128i weightCodes(__m128i k) {
-    const __m128i low = _mm_and_si128(k, _mm_set1_epi32(0xFFFF));
-    const __m128i high = _mm_and_si128(_mm_cmpgt_epi32(k, _mm_set1_epi32(32767)),
-                                       _mm_set1_epi32(static_cast<int>(0xFFFF0000u)));
-    return _mm_or_si128(low, high);
-}
-
-// Four pixels (16 bytes) each moved by its own k (0..65536), as blendPixel moves them; paint is
-// blue, green, red, 0 twice in 16-bit lanes.
-inline __m128i blendFour(__m128i pixels, __m128i k, __m128i paint) {
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i codes = weightCodes(k);
-    const __m128i low =
-        moveTwo(_mm_unpacklo_epi8(pixels, zero), _mm_unpacklo_epi32(codes, zero), paint);
-    const __m128i high =
-        moveTwo(_mm_unpackhi_epi8(pixels, zero), _mm_unpackhi_epi32(codes, zero), paint);
-    return _mm_packus_epi16(low, high);
-}
-
-inline __m128i paintLanes(const Paint& p) {
-    const auto s = [](int v) { return static_cast<short>(v); };
-    return _mm_setr_epi16(s(p.blue), s(p.green), s(p.red), 0, s(p.blue), s(p.green), s(p.red), 0);
-}
-
-inline __m128i loadWord(const std::uint8_t* at) {
-    std::int32_t word;
-    std::memcpy(&word, at, 4);
-    return _mm_cvtsi32_si128(word);
-}
-inline void storeWord(std::uint8_t* at, __m128i v) {
-    const std::int32_t word = _mm_cvtsi128_si32(v);
-    std::memcpy(at, &word, 4);
-}
+using pixelblend16::blendFour;
+using pixelblend16::fourWeights;
+using pixelblend16::loadWord;
+using pixelblend16::storeWord;
 
 // Four lanes' pixels, in chunks of M adjacent pixels (4, 2 or 1) starting at at[0 .. 4 / M - 1],
 // blended by k (lane order: chunk by chunk, left to right) in one go.
@@ -120,7 +78,7 @@ template <int M> void blendChunks(std::uint8_t* const* at, __m128i k, __m128i pa
         pixels = _mm_unpacklo_epi64(_mm_unpacklo_epi32(loadWord(at[0]), loadWord(at[1])),
                                     _mm_unpacklo_epi32(loadWord(at[2]), loadWord(at[3])));
     }
-    const __m128i moved = blendFour(pixels, k, paint);
+    const __m128i moved = blendFour(pixels, fourWeights(k), paint);
     if constexpr (M == 4) {
         _mm_storeu_si128(reinterpret_cast<__m128i*>(at[0]), moved);
     } else if constexpr (M == 2) {
@@ -373,7 +331,7 @@ void fillRowsIn(const Plane& plane, const Point (&c)[4], const float (&slope)[4]
     const I lane = T::iota();
     const I rowOfLane = T::srl(lane, ColumnShift);
     const I offsetOfLane = T::iand(lane, T::seti(columns - 1));
-    const __m128i paint = paintLanes(p);
+    const __m128i paint = pixelblend16::paintLanes(p.red, p.green, p.blue);
     for (int rg = r0; rg < r1; rg += rowsPerGroup) {
         const V top = T::toFloat(T::iadd(rowOfLane, T::seti(rg)));
         const V inRange = T::asFloat(T::ilt(rowOfLane, T::seti(r1 - rg)));

@@ -129,34 +129,15 @@ inline int weightOf(float coverage, float opacity) {
 }
 
 #if defined(__SSE2__)
-// blendPixel on two pixels in 16-bit lanes (blue, green, red, alpha of each). For 0 <= k <=
-// 65536 and |d| <= 255, (d * k) >> 16 is mulhi(d, k) for k < 32768 and mulhi(d, k - 65536) + d
-// for k >= 32768 (65536 leaves a low half of 0), the same integer as the arithmetic shift; the
-// alpha lanes take a weight of 0 and keep their bytes.
+// Two single pixels, each moved by its own weight, in one step.
 inline void blendTwo(std::uint8_t* a, std::uint8_t* b, __m128i paint, int ka, int kb) {
-    const auto code = [](int k) {
-        return static_cast<int>((static_cast<unsigned>(k) & 0xFFFFu) |
-                                (k >= 32768 ? 0xFFFF0000u : 0u));
-    };
-    std::int32_t wa, wb;
-    std::memcpy(&wa, a, 4);
-    std::memcpy(&wb, b, 4);
+    using namespace pixelblend16;
     const __m128i zero = _mm_setzero_si128();
-    const __m128i old =
-        _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(wa), _mm_cvtsi32_si128(wb)), zero);
-    const __m128i w = _mm_unpacklo_epi64(_mm_cvtsi32_si128(code(ka)), _mm_cvtsi32_si128(code(kb)));
-    const __m128i low = _mm_shufflehi_epi16(_mm_shufflelo_epi16(w, _MM_SHUFFLE(2, 0, 0, 0)),
-                                            _MM_SHUFFLE(2, 0, 0, 0));
-    const __m128i high = _mm_shufflehi_epi16(_mm_shufflelo_epi16(w, _MM_SHUFFLE(2, 1, 1, 1)),
-                                             _MM_SHUFFLE(2, 1, 1, 1));
-    const __m128i d = _mm_sub_epi16(paint, old);
-    const __m128i moved =
-        _mm_add_epi16(old, _mm_add_epi16(_mm_mulhi_epi16(d, low), _mm_and_si128(high, d)));
-    const __m128i packed = _mm_packus_epi16(moved, zero);
-    wa = _mm_cvtsi128_si32(packed);
-    wb = _mm_cvtsi128_si32(_mm_srli_si128(packed, 4));
-    std::memcpy(a, &wa, 4);
-    std::memcpy(b, &wb, 4);
+    const __m128i old = _mm_unpacklo_epi8(_mm_unpacklo_epi32(loadWord(a), loadWord(b)), zero);
+    const PairWeights w = fourWeights(_mm_setr_epi32(ka, kb, 0, 0)).first;
+    const __m128i moved = _mm_packus_epi16(movePair(old, w, paint), zero);
+    storeWord(a, moved);
+    storeWord(b, _mm_shuffle_epi32(moved, 1));
 }
 #endif
 
